@@ -1,0 +1,84 @@
+#include "link/serial_line.h"
+
+#include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
+
+namespace kx51 {
+
+SerialLine::SerialLine(QObject *parent) : QObject(parent), port_(new QSerialPort(this))
+{
+    connect(port_, &QSerialPort::readyRead, this, &SerialLine::readyRead);
+    connect(port_, &QSerialPort::errorOccurred, this, &SerialLine::onError);
+}
+
+OpenResult SerialLine::open(const QString &path)
+{
+    close();
+    port_->setPortName(path);
+    port_->setBaudRate(QSerialPort::Baud9600);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port_->open(QIODevice::ReadWrite)) {
+        const OpenResult result = classifyOpenFailure(path, port_->error(), port_->errorString());
+        port_->clearError();
+        return result;
+    }
+    open_ = true;
+    return {};
+}
+
+void SerialLine::close()
+{
+    open_ = false;
+    if (port_->isOpen())
+        port_->close();
+    port_->clearError();
+}
+
+bool SerialLine::isOpen() const { return open_; }
+
+QString SerialLine::path() const { return port_->portName(); }
+
+bool SerialLine::write(const QByteArray &bytes)
+{
+    if (!open_)
+        return false;
+    return port_->write(bytes) == bytes.size();
+}
+
+qint64 SerialLine::read(char *into, qint64 max) { return open_ ? port_->read(into, max) : 0; }
+
+qint64 SerialLine::bytesAvailable() const { return open_ ? port_->bytesAvailable() : 0; }
+
+void SerialLine::onError(QSerialPort::SerialPortError error)
+{
+    if (!open_ || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
+        return;
+    const QString reason = port_->errorString();
+    close();
+    emit lost(reason);
+}
+
+OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
+                               const QString &systemText)
+{
+    OpenResult r;
+    r.systemText = systemText;
+    const QByteArray local = QFileInfo(path).absoluteFilePath().toLocal8Bit();
+    if (error == QSerialPort::DeviceNotFoundError || !QFileInfo::exists(path)) {
+        r.failure = OpenFailure::NoSuchPort;
+    } else if (error == QSerialPort::PermissionError) {
+        // The port layer reports a lock held by another program and a
+        // device we may not open alike; the device's access bits tell which.
+        const bool mayOpen = ::access(local.constData(), R_OK | W_OK) == 0;
+        r.failure = mayOpen ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+    } else {
+        r.failure = OpenFailure::Other;
+    }
+    return r;
+}
+
+}  // namespace kx51

@@ -1,0 +1,32 @@
+// One-character selectors on the wire and the value encodings shared by
+// requests and answers.
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace kx51 {
+
+constexpr int ChannelCount = 12;   // DI1..DI4, AI1高..AI4高, AI1低..AI4低
+constexpr int PhoneCount = 16;
+
+// Channel index 0..11 -> "1".."9","A".."C".
+QChar ChannelCode(int channel);
+// Phone slot 1..16 -> "0".."9","A".."F".
+QChar SlotCode(int slot);
+
+// Wire byte -> channel index; nullopt for a byte that names no channel.
+std::optional<int> channelFromCode(quint8 byte);
+// Wire byte -> phone slot 1..16; nullopt for a byte that names no slot
+// (upper-case digits only).
+std::optional<int> slotFromCode(quint8 byte);
+
+// An analog byte b stands for b * 10 / 256 volts, shown with one decimal.
+double analogVolts(quint8 b);
+QString analogText(quint8 b);
+
+// Formats a value with one decimal, halves away from zero ("0.0").
+QString oneDecimal(double value);
+
+}  // namespace kx51

@@ -1,0 +1,118 @@
+// The serial line: open failures sorted by kind, and a port that goes away.
+#include "link/serial_line.h"
+#include "support/pty_pair.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kx51;
+using kx51::test::PtyPair;
+
+namespace {
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+class SerialLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensAPtyByPathAndCarriesBytes();
+    void opensThroughASymlink();
+    void missingPortIsNoSuchPort();
+    void portHeldElsewhereIsBusy();
+    void deviceWithoutAccessIsPermissionDenied();
+    void hangUpIsReportedOnceWithoutSpinning();
+};
+
+void SerialLineTest::opensAPtyByPathAndCarriesBytes()
+{
+    PtyPair pty;
+    SerialLine line;
+    QVERIFY(line.open(pty.slavePath()).ok());
+    QVERIFY(line.write("\x01\x02\x03"));
+    QCOMPARE(pty.read(), QByteArray("\x01\x02\x03"));
+    pty.write(QByteArray("\x00\xFF\x0A\x0D", 4));  // raw: no newline translation
+    QTRY_COMPARE(line.bytesAvailable(), 4);
+    char got[4];
+    QCOMPARE(line.read(got, 4), 4);
+    QCOMPARE(QByteArray(got, 4), QByteArray("\x00\xFF\x0A\x0D", 4));
+}
+
+void SerialLineTest::opensThroughASymlink()
+{
+    PtyPair pty;
+    const QString link = QDir::tempPath() + "/kx51-test-link-" + QString::number(getpid());
+    QFile::remove(link);
+    QVERIFY(QFile::link(pty.slavePath(), link));
+    SerialLine line;
+    const bool ok = line.open(link).ok();
+    QFile::remove(link);
+    QVERIFY(ok);
+}
+
+void SerialLineTest::missingPortIsNoSuchPort()
+{
+    SerialLine line;
+    const OpenResult r = line.open("/dev/ttyKX51-none");
+    QCOMPARE(r.failure, OpenFailure::NoSuchPort);
+    QVERIFY(!line.isOpen());
+}
+
+void SerialLineTest::portHeldElsewhereIsBusy()
+{
+    PtyPair pty;
+    SerialLine first, second;
+    QVERIFY(first.open(pty.slavePath()).ok());
+    const OpenResult r = second.open(pty.slavePath());
+    QCOMPARE(r.failure, OpenFailure::Busy);
+    QVERIFY(!r.systemText.isEmpty());
+}
+
+void SerialLineTest::deviceWithoutAccessIsPermissionDenied()
+{
+    // Root may open anything, so the open is tried by a child that has given
+    // up root; an ordinary user takes the access bits off its own pty.
+    PtyPair pty;
+    const QByteArray path = pty.slavePath().toLocal8Bit();
+    if (getuid() != 0)
+        QCOMPARE(::chmod(path.constData(), 0), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(90);
+        SerialLine line;
+        _exit(static_cast<int>(line.open(QString::fromLocal8Bit(path)).failure));
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), static_cast<int>(OpenFailure::PermissionDenied));
+}
+
+void SerialLineTest::hangUpIsReportedOnceWithoutSpinning()
+{
+    PtyPair pty;
+    SerialLine line;
+    QVERIFY(line.open(pty.slavePath()).ok());
+    QSignalSpy lost(&line, &SerialLine::lost);
+    const double cpuBefore = cpuSeconds();
+    pty.hangUp();
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 2000);
+    QTest::qWait(500);
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(!line.isOpen());
+    const double spent = cpuSeconds() - cpuBefore;
+    QVERIFY2(spent < 0.4, qPrintable(QString("CPU time after hang-up: %1 s").arg(spent)));
+    QVERIFY(!line.write("x"));
+}
+
+QTEST_GUILESS_MAIN(SerialLineTest)
+#include "test_serial_line.moc"
