@@ -1,0 +1,47 @@
+// The tool's windows and the order in which they come up: the port window
+// first, the main window created hidden when the first connection reaches
+// for the serial port, the progress window when first opened.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+namespace kx51 {
+
+class PortWindow;
+class MainWindow;
+class WaitWindow;
+class Connection;
+
+class App : public QObject {
+    Q_OBJECT
+public:
+    // givenPorts: device paths named on the command line, added to the list.
+    explicit App(const QStringList &givenPorts = {});
+    ~App() override;
+
+    PortWindow *form1() const { return form1_; }
+    MainWindow *mainWindow();  // created on first use
+    WaitWindow *wait();        // created on first use
+    Connection *connection() const { return connection_; }
+
+    // Shows the progress window over the port window and starts its
+    // handshake progress.
+    void WaitShow();
+    // Stops the give-up timer and the handshake progress and hides the
+    // progress window.
+    void WaitHide();
+    // Writes the selected port into the status bar of the main window.
+    void StatusBar_change();
+
+    // "确认退出": OK ends the program at once.
+    void askExit(QWidget *over);
+
+private:
+    PortWindow *form1_;
+    MainWindow *main_ = nullptr;
+    WaitWindow *wait_ = nullptr;
+    Connection *connection_;
+};
+
+}  // namespace kx51

@@ -1,0 +1,31 @@
+// Making named controls placed in twips, as the windows are laid out.
+#pragma once
+
+#include "shell/ui_kit.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+namespace kx51::ui {
+
+// Places w at (x, y) with size (w, h), all in twips.
+void place(QWidget *w, int x, int y, int width, int height);
+
+template <typename T>
+T *make(QWidget *parent, const QString &name, const QString &text = QString())
+{
+    auto *w = new T(parent);
+    w->setObjectName(name);
+    if constexpr (requires { w->setText(text); }) {
+        if (!text.isNull())
+            w->setText(text);
+    }
+    return w;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, int y, int width, int height = 255);
+QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, int x, int y, int width, int height);
+
+}  // namespace kx51::ui

@@ -1,0 +1,72 @@
+#include "shell/message_box.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace kx51 {
+
+namespace {
+
+MessageResponder &responder()
+{
+    static MessageResponder r;
+    return r;
+}
+
+QMessageBox::Icon qtIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void setMessageResponder(MessageResponder r) { responder() = std::move(r); }
+
+Answer ask(QWidget *parent, const Message &message)
+{
+    if (responder())
+        return responder()(message);
+
+    QMessageBox box(qtIcon(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    // Qt fills an empty title in with the application name on some
+    // platforms; a box without a title stays without one.
+    box.setWindowTitle(message.title);
+    switch (message.buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+    // The texts of the module's own instructions ("点“确定”按钮") name the
+    // buttons in Chinese, whatever the desktop's language.
+    const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
+        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}};
+    for (const auto &[button, caption] : captions) {
+        if (QAbstractButton *b = box.button(button))
+            b->setText(QString::fromUtf8(caption));
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return message.buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+}  // namespace kx51

@@ -1,0 +1,34 @@
+// Every message box of the tool goes through ask(): a modal QMessageBox with
+// a fixed text, a button set, an icon and an explicit title. The texts live
+// in messages.h.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace kx51 {
+
+inline const QString AppTitle = QStringLiteral("KX51M0203");
+
+enum class Buttons { Ok, OkCancel, YesNo };
+enum class Icon { None, Question, Warning };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct Message {
+    QString text;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    QString title = AppTitle;  // the application title unless a box has its own
+};
+
+// Shows the box modally over parent and returns the button pressed. Closing
+// the box counts as Cancel or No.
+Answer ask(QWidget *parent, const Message &message);
+
+// Tests install a responder that answers boxes instead of showing them.
+using MessageResponder = std::function<Answer(const Message &)>;
+void setMessageResponder(MessageResponder responder);
+
+}  // namespace kx51

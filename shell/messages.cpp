@@ -1,0 +1,65 @@
+#include "shell/messages.h"
+
+namespace kx51::msg {
+
+Message confirmExit() { return {QStringLiteral("确认退出"), Buttons::OkCancel, Icon::Question, QStringLiteral("确认退出")}; }
+
+Message confirmModuleReady()
+{
+    return {QStringLiteral("短信报警模块进入正常模式后，点“确定”按钮"), Buttons::OkCancel, Icon::None, QString()};
+}
+
+Message handshakeGaveUp()
+{
+    return {QStringLiteral("请确认连接的端口是否正确，模块是否进入正常工作模式？")};
+}
+
+Message portBusy()
+{
+    return {QStringLiteral("串口已经打开，请关闭其它程序重试"), Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
+
+Message noSuchPort()
+{
+    return {QStringLiteral("本机没有这个串口，请选择其它串口重试"), Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
+
+Message portPermissionDenied(const QString &path)
+{
+    return {QStringLiteral("没有使用串口 %1 的权限。\n"
+                           "请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），"
+                           "然后注销并重新登录，使新的组在本次登录中生效，再重试。")
+                .arg(path),
+            Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
+
+Message portOpenFailed(const QString &systemText)
+{
+    return {QStringLiteral("无法打开这个串口：%1").arg(systemText), Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
+
+Message portLost(const QString &reason)
+{
+    return {QStringLiteral("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason),
+            Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
+
+Message confirmReselectPort()
+{
+    return {QStringLiteral("是否需要重新设置通信串口？"), Buttons::YesNo, Icon::Warning, WarningTitle};
+}
+
+Message passwordCharactersInvalid()
+{
+    return {QStringLiteral("输入字符不符合要求"), Buttons::Ok, Icon::None, WarningTitle};
+}
+
+Message phoneNumberTooShort(QChar slotCode)
+{
+    return {QStringLiteral("号码%1，输入手机号码位数不足，将不修改该手机号码！").arg(slotCode), Buttons::Ok, Icon::None,
+            WarningTitle};
+}
+
+Message countIntervalInvalid() { return {QStringLiteral("未正确输入报警次数及时间！")}; }
+
+}  // namespace kx51::msg

@@ -1,0 +1,84 @@
+#include "shell/port_window.h"
+
+#include "link/port_list.h"
+#include "shell/message_box.h"
+#include "shell/ui_kit.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace kx51 {
+
+using ui::px;
+
+PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(AppTitle + QStringLiteral(" 串口设置"));
+    setFixedSize(px(3165) - 8, px(2700) - 30);
+
+    auto *frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setGeometry(8, 6, width() - 16, height() - 12);
+
+    auto *label = new QLabel(QStringLiteral("串口号："), frame);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(4, 26, 60, 24);
+
+    Combo1 = new QComboBox(frame);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(66, 26, frame->width() - 74, 24);
+    ui::refuseTyping(Combo1);
+
+    Command1 = new QPushButton(QStringLiteral("连 接"), frame);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(12, 92, 76, 30);
+    Command1->setDefault(true);
+
+    Command2 = new QPushButton(QStringLiteral("退 出"), frame);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(frame->width() - 88, 92, 76, 30);
+    connect(Command2, &QPushButton::clicked, this, &PortWindow::exitRequested);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5000);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(800);
+    ui::centreOnScreen(this);
+}
+
+void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
+{
+    Combo1->clear();
+    for (const PortEntry &p : ports) {
+        Combo1->addItem(p.path);
+        Combo1->setItemData(Combo1->count() - 1, p.description, Qt::ToolTipRole);
+    }
+    Combo1->setCurrentIndex(selected);
+}
+
+QString PortWindow::selectedPath() const { return Combo1->currentText(); }
+
+void PortWindow::closeEvent(QCloseEvent *e)
+{
+    // Leaving is decided by the exit question; the window itself never closes.
+    e->ignore();
+    emit exitRequested();
+}
+
+void PortWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        Command2->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+}  // namespace kx51

@@ -1,0 +1,37 @@
+// The first window: the list of serial ports and the buttons to connect or
+// leave. The connection itself is driven by Connection.
+#pragma once
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace kx51 {
+
+struct PortEntry;
+
+class PortWindow : public QWidget {
+    Q_OBJECT
+public:
+    PortWindow();
+
+    QComboBox *Combo1;
+    QPushButton *Command1;  // "连 接"
+    QPushButton *Command2;  // "退 出"
+    QTimer *Timer1;         // handshake give-up, 5000 ms
+    QTimer *Timer2;         // handshake resend, 800 ms
+
+    // Fills the list once; entry 0 always exists ("" when nothing was found).
+    void fillPorts(const QList<PortEntry> &ports, int selected);
+    QString selectedPath() const;
+
+signals:
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+}  // namespace kx51

@@ -1,0 +1,50 @@
+// How this tool uses Qt Widgets: object names, text colours held as 24-bit
+// values, twips, and the user-input events the sheet reacts to.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace kx51::ui {
+
+// Name of element `index` of a control array: "Check6(3)".
+QString arrayName(const QString &array, int index);
+
+// Text colours are 24-bit values, red in the low byte: 255 is pure red,
+// 15 is (15, 0, 0).
+constexpr int MarkColour = 255;
+constexpr int NormalColour = 15;
+QColor colourOf(int value);
+int valueOf(const QColor &colour);
+// Sets the colour of every role a widget may draw its text with, so it
+// reads back the same from whichever role one looks at.
+void setTextColour(QWidget *w, int value);
+int textColour(const QWidget *w);
+bool isMarked(const QWidget *w);
+
+// Moves a window to the middle of its screen.
+void centreOnScreen(QWidget *window);
+
+// Sizes and positions given in twips (15 per pixel at 96 dpi).
+constexpr int px(int twips) { return (twips + 7) / 15; }
+
+// The user's own input on a control, seen before the control acts on it.
+struct UserInput {
+    // A typed character (Backspace 8, Enter 13, ...). Return false to
+    // discard it. Characters committed by an input method arrive one by one.
+    std::function<bool(QChar)> typed;
+    // Any mouse button going down over the control.
+    std::function<void()> pressed;
+};
+// Installs an event filter on w that reports typed characters and mouse
+// presses. Keys that produce no character (arrows, Delete, Tab, Escape)
+// are not typed characters.
+void watchInput(QWidget *w, UserInput input);
+
+// Swallows every key press that produces a character, so a drop-down box
+// cannot be typed into.
+void refuseTyping(QWidget *w);
+
+}  // namespace kx51::ui

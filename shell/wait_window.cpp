@@ -1,0 +1,86 @@
+#include "shell/wait_window.h"
+
+#include "shell/ui_kit.h"
+
+#include <QScreen>
+
+namespace kx51 {
+
+namespace {
+constexpr Qt::WindowFlags Flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+const QString &animationLabel(int step)
+{
+    static const QString labels[] = {
+        QStringLiteral("请等待"),       QStringLiteral("请等待>"),      QStringLiteral("请等待>>"),
+        QStringLiteral("请等待>>>"),    QStringLiteral("请等待>>>>"),   QStringLiteral("请等待>>>>>"),
+        QStringLiteral("请等待>>>>>>"),
+    };
+    return labels[step];
+}
+}  // namespace
+
+WaitWindow::WaitWindow(std::function<bool()> connected)
+    : QWidget(nullptr, Flags), connected_(std::move(connected))
+{
+    setObjectName(QStringLiteral("Wait"));
+    setWindowTitle(QStringLiteral("请等待"));
+    setFixedSize(ui::px(2760) - 8, ui::px(1605) - 30);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setGeometry(12, 14, width() - 24, 22);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(12, 46, width() - 24, 20);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &WaitWindow::progressTick);
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(300);
+    connect(Timer2, &QTimer::timeout, this, &WaitWindow::animationTick);
+    Timer2->start();
+}
+
+void WaitWindow::showOver(QWidget *owner)
+{
+    if (owner && parentWidget() != owner)
+        setParent(owner, Flags);
+    if (!placed_ && owner) {
+        const QRect o = owner->frameGeometry();
+        move(o.center() - QPoint(width() / 2, height() / 2));
+        placed_ = true;
+    }
+    show();
+    raise();
+}
+
+void WaitWindow::setBar(int value) { ProgressBar1->setValue(std::clamp(value, 0, 100)); }
+
+void WaitWindow::progressTick()
+{
+    if (connected_ && connected_())
+        return;
+    ProgressVal = ProgressVal <= 90 ? ProgressVal + 10 : 0;
+    setBar(ProgressVal);
+}
+
+void WaitWindow::animationTick()
+{
+    if (WaitAnimStep > 6) {
+        WaitAnimStep = 0;
+        return;
+    }
+    Label1->setText(animationLabel(WaitAnimStep));
+    ++WaitAnimStep;
+}
+
+}  // namespace kx51

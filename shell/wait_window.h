@@ -1,0 +1,40 @@
+// The small progress window shown while the tool talks to the module: a
+// progress bar and a "请等待>>>" label that animates every 300 ms.
+#pragma once
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace kx51 {
+
+class WaitWindow : public QWidget {
+    Q_OBJECT
+public:
+    // connected tells whether a module has answered the handshake; until
+    // then Timer1 steps the bar on its own.
+    explicit WaitWindow(std::function<bool()> connected);
+
+    quint8 ProgressVal = 0;
+    quint8 WaitAnimStep = 0;
+
+    QProgressBar *ProgressBar1;
+    QLabel *Label1;
+    QTimer *Timer1;  // handshake progress, 500 ms
+    QTimer *Timer2;  // label animation, 300 ms, always running
+
+    // Shows the window, not modal, over owner; centred over it the first time.
+    void showOver(QWidget *owner);
+    void setBar(int value);
+
+private:
+    void progressTick();
+    void animationTick();
+
+    std::function<bool()> connected_;
+    bool placed_ = false;
+};
+
+}  // namespace kx51
