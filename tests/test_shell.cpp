@@ -1,0 +1,302 @@
+// The windows and the connection, driven as a user would, with a pty as the
+// serial line and the test playing the module.
+#include "link/frame_link.h"
+#include "shell/app.h"
+#include "shell/main_window.h"
+#include "shell/messages.h"
+#include "shell/port_window.h"
+#include "shell/wait_window.h"
+#include "support/message_script.h"
+#include "support/pty_pair.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <sys/resource.h>
+
+using namespace kx51;
+using kx51::test::MessageScript;
+using kx51::test::PtyPair;
+
+namespace {
+const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+const QByteArray Probe = Head + QByteArray::fromHex("0303");
+const QByteArray AlarmAnswer = Head + QByteArray::fromHex("03030305");
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsWithThePortWindowOnly();
+    void timersAreNamedWithTheirIntervals();
+    void handshakeBringsUpTheMainWindow();
+    void cancelLeavesThePortOpenAndNamesIt();
+    void silentModuleGetsProbesEvery800msThenGiveUp();
+    void lateAnswerStillConnects();
+    void openFailuresAreReportedByKind();
+    void reselectingThePortAsksFirst();
+    void lostPortReturnsToThePortWindowOnce();
+    void exitAsksAndCancelKeepsRunning();
+    void waitLabelAnimates();
+
+private:
+    void connectToModule();
+
+    PtyPair *pty = nullptr;
+    App *app = nullptr;
+    MessageScript *boxes = nullptr;
+};
+
+void ShellTest::init()
+{
+    pty = new PtyPair;
+    boxes = new MessageScript;
+    app = new App({pty->slavePath()});
+    app->form1()->show();
+}
+
+void ShellTest::cleanup()
+{
+    delete app;
+    delete boxes;
+    delete pty;
+}
+
+void ShellTest::connectToModule()
+{
+    app->form1()->Command1->click();
+    QCOMPARE(pty->read(), Probe);
+    pty->write(AlarmAnswer);
+    QTRY_VERIFY(app->mainWindow()->isVisible());
+}
+
+void ShellTest::startsWithThePortWindowOnly()
+{
+    PortWindow *form1 = app->form1();
+    QCOMPARE(form1->windowTitle(), QString("KX51M0203 串口设置"));
+    QCOMPARE(form1->Combo1->currentText(), pty->slavePath());
+    QCOMPARE(form1->Combo1->itemText(form1->Combo1->count() - 1), pty->slavePath());
+    QCOMPARE(form1->Command1->text(), QString("连 接"));
+    QCOMPARE(form1->Command2->text(), QString("退 出"));
+    QVERIFY(form1->isVisible());
+    // Typing into the list is refused.
+    form1->Combo1->setFocus();
+    QTest::keyClicks(form1->Combo1, "xyz");
+    QCOMPARE(form1->Combo1->currentText(), pty->slavePath());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(w == form1 || !w->isVisible(), qPrintable(w->objectName()));
+}
+
+void ShellTest::timersAreNamedWithTheirIntervals()
+{
+    MainWindow *main = app->mainWindow();
+    QCOMPARE(main->windowTitle(), QString("KX51M0203 短信报警模块设置软件"));
+    const struct {
+        QObject *owner;
+        const char *name;
+        int interval;
+        bool running;
+    } timers[] = {
+        {main, "Timer1", 100, false}, {main, "Timer5", 1000, true},  {main, "Timer7", 1600, false},
+        {main, "Timer8", 5, false},   {app->form1(), "Timer1", 5000, false}, {app->form1(), "Timer2", 800, false},
+        {app->wait(), "Timer1", 500, false}, {app->wait(), "Timer2", 300, true},
+    };
+    for (const auto &t : timers) {
+        auto *timer = t.owner->findChild<QTimer *>(t.name);
+        QVERIFY2(timer, t.name);
+        QCOMPARE(timer->interval(), t.interval);
+        QCOMPARE(timer->isActive(), t.running);
+    }
+    QCOMPARE(main->SSTab1->count(), 4);
+    QCOMPARE(main->SSTab1->currentIndex(), 1);
+    const QStringList tabs{"出厂设置及密码", "报警通道设置", "调试功能", "号码设置"};
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(main->SSTab1->tabText(k), tabs[k]);
+}
+
+void ShellTest::handshakeBringsUpTheMainWindow()
+{
+    app->form1()->Command1->click();
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown[0].text, QString("短信报警模块进入正常模式后，点“确定”按钮"));
+    QCOMPARE(boxes->shown[0].buttons, Buttons::OkCancel);
+    QCOMPARE(boxes->shown[0].title, QString());
+    QVERIFY(app->wait()->isVisible());
+    QCOMPARE(app->wait()->parentWidget(), app->form1());
+    QCOMPARE(pty->read(), Probe);
+    QVERIFY(!app->mainWindow()->isVisible());
+
+    pty->write(AlarmAnswer);
+    QTRY_VERIFY(app->mainWindow()->isVisible());
+    QVERIFY(!app->form1()->isVisible());
+    QVERIFY(!app->wait()->isVisible());
+    QCOMPARE(app->wait()->ProgressBar1->value(), 0);
+    QVERIFY(!app->form1()->Timer1->isActive());
+    QVERIFY(!app->form1()->Timer2->isActive());
+    QCOMPARE(int(app->mainWindow()->link()->ConnFlag), 1);
+    QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
+    // The handshake answer is not applied to the sheet.
+    QCOMPARE(app->mainWindow()->findChild<QLineEdit *>("Text27")->text(), QString());
+}
+
+void ShellTest::cancelLeavesThePortOpenAndNamesIt()
+{
+    boxes->answer({Answer::Cancel});
+    app->form1()->Command1->click();
+    QCOMPARE(pty->read(300), QByteArray());
+    QVERIFY(app->mainWindow()->link()->port()->isOpen());
+    QVERIFY(!app->wait()->isVisible());
+    QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
+}
+
+void ShellTest::silentModuleGetsProbesEvery800msThenGiveUp()
+{
+    app->form1()->Command1->click();
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), 2, 7000);
+    const qint64 gaveUpAt = clock.elapsed();
+    QCOMPARE(boxes->shown[1].text, QString("请确认连接的端口是否正确，模块是否进入正常工作模式？"));
+    QCOMPARE(boxes->shown[1].title, QString("KX51M0203"));
+    QCOMPARE(boxes->shown[1].icon, Icon::None);
+    QVERIFY2(gaveUpAt >= 4900 && gaveUpAt < 6000, qPrintable(QString::number(gaveUpAt)));
+    // Sent at once, then at 800, 1600, ... 4800 ms: seven probes.
+    QCOMPARE(pty->read(100), Probe.repeated(7));
+    QVERIFY(!app->wait()->isVisible());
+    QCOMPARE(pty->read(1000), QByteArray());
+    QVERIFY(app->form1()->isVisible());
+    QCOMPARE(int(app->mainWindow()->link()->ConnFlag), 0);
+}
+
+void ShellTest::lateAnswerStillConnects()
+{
+    app->form1()->Command1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), 2, 7000);
+    pty->read(100);
+    pty->write(AlarmAnswer);
+    QTRY_VERIFY(app->mainWindow()->isVisible());
+    QVERIFY(!app->form1()->isVisible());
+}
+
+void ShellTest::openFailuresAreReportedByKind()
+{
+    // Held by another program: here, another open of the same device.
+    SerialLine other;
+    QVERIFY(other.open(pty->slavePath()).ok());
+    app->form1()->Command1->click();
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown[0].text, QString("串口已经打开，请关闭其它程序重试"));
+    QCOMPARE(boxes->shown[0].title, QString("端口错误"));
+    QCOMPARE(boxes->shown[0].icon, Icon::Warning);
+    other.close();
+
+    app->form1()->Combo1->addItem("/dev/ttyKX51-none");
+    app->form1()->Combo1->setCurrentIndex(app->form1()->Combo1->count() - 1);
+    app->form1()->Command1->click();
+    QCOMPARE(boxes->shown.size(), 2);
+    QCOMPARE(boxes->shown[1].text, QString("本机没有这个串口，请选择其它串口重试"));
+    QCOMPARE(boxes->shown[1].title, QString("端口错误"));
+    // No question, no probe, no status text after a failure.
+    QCOMPARE(pty->read(200), QByteArray());
+    QVERIFY(app->mainWindow()->Panel1->text().isEmpty());
+}
+
+void ShellTest::reselectingThePortAsksFirst()
+{
+    connectToModule();
+    MainWindow *main = app->mainWindow();
+    const int entries = app->form1()->Combo1->count();
+    boxes->answer({Answer::No});
+    main->Command2->click();
+    QCOMPARE(boxes->shown.last().text, QString("是否需要重新设置通信串口？"));
+    QCOMPARE(boxes->shown.last().title, QString("警告！"));
+    QCOMPARE(boxes->shown.last().buttons, Buttons::YesNo);
+    QVERIFY(main->isVisible());
+
+    QTest::keyClick(main, Qt::Key_Escape);  // Escape presses "设置串口"
+    QTRY_VERIFY(app->form1()->isVisible());
+    QVERIFY(!main->isVisible());
+    QVERIFY(!main->link()->port()->isOpen());
+    QCOMPARE(int(main->link()->ConnFlag), 0);
+    QCOMPARE(app->form1()->Combo1->count(), entries);
+    QCOMPARE(app->form1()->Combo1->currentText(), pty->slavePath());
+}
+
+void ShellTest::lostPortReturnsToThePortWindowOnce()
+{
+    connectToModule();
+    MainWindow *main = app->mainWindow();
+    main->lockAll();  // as a running sequence would
+    main->link()->StepNo = 90;
+    main->link()->Timer7->start();
+    const int before = boxes->shown.size();
+    const double cpuBefore = cpuSeconds();
+    pty->hangUp();
+    QTRY_COMPARE(boxes->shown.size(), before + 1);
+    QTest::qWait(500);
+    QCOMPARE(boxes->shown.size(), before + 1);
+    QVERIFY(cpuSeconds() - cpuBefore < 0.5);
+    const Message lost = boxes->shown.last();
+    QCOMPARE(lost.title, QString("端口错误"));
+    QVERIFY(lost.text.contains("断开"));
+    QVERIFY(app->form1()->isVisible());
+    QVERIFY(!main->isVisible());
+    QVERIFY(!main->link()->port()->isOpen());
+    QCOMPARE(int(main->link()->ConnFlag), 0);
+    QVERIFY(main->SSTab1->isEnabled());
+    QVERIFY(main->Command1->isEnabled());
+    QVERIFY(!main->link()->Timer7->isActive());
+    QCOMPARE(int(main->link()->StepNo), 0);
+}
+
+void ShellTest::exitAsksAndCancelKeepsRunning()
+{
+    boxes->answer({Answer::Cancel});
+    app->form1()->Command2->click();
+    QCOMPARE(boxes->shown.size(), 1);
+    QCOMPARE(boxes->shown[0].text, QString("确认退出"));
+    QCOMPARE(boxes->shown[0].title, QString("确认退出"));
+    QCOMPARE(boxes->shown[0].icon, Icon::Question);
+    QCOMPARE(boxes->shown[0].buttons, Buttons::OkCancel);
+    QVERIFY(app->form1()->isVisible());
+
+    boxes->answer({Answer::Cancel});
+    app->form1()->close();  // closing the window asks the same
+    QCOMPARE(boxes->shown.size(), 2);
+    QVERIFY(app->form1()->isVisible());
+}
+
+void ShellTest::waitLabelAnimates()
+{
+    app->form1()->Command1->click();
+    WaitWindow *wait = app->wait();
+    QStringList labels;
+    QList<int> bars;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2600) {
+        if (labels.isEmpty() || labels.last() != wait->Label1->text())
+            labels << wait->Label1->text();
+        if (bars.isEmpty() || bars.last() != wait->ProgressBar1->value())
+            bars << wait->ProgressBar1->value();
+        QTest::qWait(20);
+    }
+    QVERIFY2(labels.size() >= 8, qPrintable(labels.join('|')));
+    QCOMPARE(labels.mid(0, 8), QStringList({"", "请等待", "请等待>", "请等待>>", "请等待>>>", "请等待>>>>",
+                                            "请等待>>>>>", "请等待>>>>>>"}));
+    // The handshake progress climbs by 10 every 500 ms.
+    QCOMPARE(bars.mid(0, 5), QList<int>({0, 10, 20, 30, 40}));
+}
+
+QTEST_MAIN(ShellTest)
+#include "test_shell.moc"
