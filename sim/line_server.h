@@ -1,0 +1,87 @@
+// The line side of the module on a pseudo-terminal: gathers requests from
+// the tool, hands them to the module and sends the answers back at the
+// pace of a 9600 baud line, with the faults asked for.
+//
+// One thread and one poll: the pty, a timer armed at the next absolute
+// deadline (next answer byte, or giving up an incomplete request) and a
+// descriptor that reports SIGINT and SIGTERM.
+#pragma once
+
+#include "sim/answer_faults.h"
+#include "sim/module.h"
+#include "sim/request_gatherer.h"
+
+#include <QString>
+#include <deque>
+#include <functional>
+
+namespace kx51::sim {
+
+class FrameLog;
+
+struct LineOptions {
+    bool pacing = true;    // 9600 baud 8N1 both ways; else answers at once
+    int replyDelayMs = 0;  // the module's thinking time before an answer
+    FaultOptions faults;
+};
+
+class LineServer {
+public:
+    using StateChanged = std::function<void(const ModuleState &)>;
+
+    LineServer(Module &module, const LineOptions &options, FrameLog *log, StateChanged stateChanged);
+    ~LineServer();
+    LineServer(const LineServer &) = delete;
+    LineServer &operator=(const LineServer &) = delete;
+
+    // Opens the pty pair; the slave stays open here as well, so the tool may
+    // close and reopen it without the master seeing a hang-up.
+    bool open(QString &error);
+    QString slavePath() const { return slavePath_; }
+
+    // Serves until stopSignalFd (a signalfd for SIGINT and SIGTERM) is readable.
+    bool run(int stopSignalFd, QString &error);
+
+private:
+    struct Pending {
+        qint64 earliestNs;
+        QList<AnswerPart> parts;
+    };
+
+    void readInput(qint64 nowNs);
+    void take(const QList<RequestGatherer::Piece> &pieces, qint64 nowNs);
+    void serve(const RequestGatherer::Piece &request, qint64 nowNs);
+    void queue(Pending pending);
+    void startPart();
+    void finishPart();
+    void sendDue(qint64 nowNs);
+    qint64 nextByteDueNs() const;
+    qint64 nextDeadlineNs() const;
+    void armTimer(qint64 deadlineNs);
+    void log(qint64 atNs, const char *direction, QByteArrayView bytes);
+
+    Module &module_;
+    LineOptions options_;
+    FrameLog *log_;
+    StateChanged stateChanged_;
+    AnswerFaults faults_;
+    RequestGatherer gatherer_;
+    const qint64 startNs_;
+
+    int master_ = -1;
+    int slave_ = -1;
+    int timer_ = -1;
+    QString slavePath_;
+
+    qint64 inputFreeNs_ = 0;  // when the modelled input line has carried all requests so far
+
+    std::deque<Pending> pending_;
+    int part_ = 0;                 // part of the front answer being sent
+    qsizetype sent_ = 0;           // bytes of that part written
+    qint64 partStartNs_ = 0;       // deadline of its first byte
+    qint64 partFirstWriteNs_ = 0;  // when its first byte went
+    qint64 lastByteDueNs_ = 0;     // deadline of the last byte written
+    bool writeBlocked_ = false;    // the pty is full; wait until it takes more
+};
+
+}  // namespace kx51::sim

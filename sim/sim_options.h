@@ -1,0 +1,25 @@
+// The command line of kx51-sim.
+#pragma once
+
+#include "sim/line_server.h"
+#include "sim/module.h"
+
+#include <QStringList>
+
+namespace kx51::sim {
+
+struct SimOptions {
+    QString linkPath;
+    QString statePath;
+    QString logPath;
+    bool blank = false;       // start from the factory settings, not the demo module
+    bool printState = false;
+    ModuleOptions module;
+    LineOptions line;
+};
+
+// Parses the arguments (the program name first). Prints the help, or a
+// message naming the bad option, and exits on its own.
+SimOptions parseOptions(const QStringList &arguments);
+
+}  // namespace kx51::sim

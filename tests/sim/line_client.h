@@ -1,0 +1,50 @@
+// The tool's end of the simulator's terminal for the simulator's tests:
+// requests built by the protocol core go out, answers come back with the
+// arrival time of every read.
+#pragma once
+
+#include "protocol/frame.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kx51::test {
+
+// Runs a request builder of the protocol core on a transmit buffer and
+// returns the bytes it would send; build returns the last index.
+QByteArray request(const std::function<int(FrameBuffer &)> &build);
+
+// An answer written out as in the tables of the protocol: head, command,
+// op code 3, then the payload in hex ("03 0A" for count 3, interval 10).
+QByteArray answer(quint8 cmd, const char *payloadHex);
+
+class LineClient {
+public:
+    explicit LineClient(const QString &path);  // raw, like the tool's port
+    ~LineClient();
+    LineClient(const LineClient &) = delete;
+    LineClient &operator=(const LineClient &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    void send(const QByteArray &bytes);
+
+    struct Burst {
+        QByteArray bytes;
+        qint64 sentNs = 0;            // when the last send() returned
+        QList<qint64> arrivalsNs;     // one per byte
+    };
+    // Everything that arrives until the line has been quiet for quietMs,
+    // waiting up to firstByteMs for the first byte.
+    Burst receive(int firstByteMs = 1500, int quietMs = 40);
+    QByteArray ask(const QByteArray &request, int firstByteMs = 1500);
+
+private:
+    int fd_ = -1;
+    qint64 sentNs_ = 0;
+};
+
+qint64 nowNs();
+
+}  // namespace kx51::test

@@ -1,0 +1,96 @@
+#include "sim_process.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace kx51::test {
+
+namespace {
+constexpr int StartTimeoutMs = 20000;  // generous: sanitizer builds start slowly
+constexpr int StopTimeoutMs = 10000;
+
+QJsonObject jsonObjectOf(const QByteArray &json) { return QJsonDocument::fromJson(json).object(); }
+}  // namespace
+
+QString SimProcess::executable() { return QStringLiteral(KX51_SIM_EXECUTABLE); }
+
+SimProcess::SimProcess(const QStringList &extraArgs, const QString &stateFile)
+    : extraArgs_(extraArgs),
+      stateFile_(stateFile.isEmpty() ? dir_.filePath("state.json") : stateFile),
+      logFile_(dir_.filePath("frames.log"))
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(executable(), QStringList{"--state", stateFile_, "--log", logFile_} + extraArgs_);
+    const QDeadlineTimer deadline(StartTimeoutMs);
+    while (!process_.canReadLine() && process_.state() != QProcess::NotRunning && !deadline.hasExpired())
+        process_.waitForReadyRead(int(deadline.remainingTime()));
+    const QString firstLine = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    if (firstLine.isEmpty()) {
+        qWarning() << "kx51-sim did not start:" << process_.errorString() << "exit code" << process_.exitCode();
+        return;
+    }
+    path_ = firstLine.split(' ').last();
+}
+
+SimProcess::~SimProcess() { stop(); }
+
+void SimProcess::stop()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate();
+    if (!process_.waitForFinished(StopTimeoutMs)) {
+        qWarning() << "kx51-sim did not stop on SIGTERM; killed";
+        process_.kill();
+        process_.waitForFinished();
+    }
+}
+
+QJsonObject SimProcess::state() const
+{
+    QFile saved(stateFile_);
+    if (saved.open(QIODevice::ReadOnly))
+        return jsonObjectOf(saved.readAll());
+    // Nothing saved yet: the simulator says what it started from.
+    QProcess print;
+    print.start(executable(), QStringList{"--state", stateFile_} + extraArgs_ + QStringList{"--print-state"});
+    print.waitForFinished(StartTimeoutMs);
+    return jsonObjectOf(print.readAllStandardOutput());
+}
+
+QList<LoggedFrame> SimProcess::log() const
+{
+    QList<LoggedFrame> frames;
+    QFile file(logFile_);
+    if (!file.open(QIODevice::ReadOnly))
+        return frames;
+    // "<ms> <rx|tx|junk> <hex bytes>"; junk is not a frame.
+    while (!file.atEnd()) {
+        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        if (words.size() < 3 || (words[1] != "rx" && words[1] != "tx"))
+            continue;
+        frames.append({qint64(words[0].toDouble()), words[1] == "rx", QByteArray::fromHex(words.mid(2).join())});
+    }
+    return frames;
+}
+
+QList<QByteArray> SimProcess::requests() const
+{
+    QList<QByteArray> received;
+    for (const LoggedFrame &f : log()) {
+        if (f.fromTool)
+            received.append(f.bytes);
+    }
+    return received;
+}
+
+bool SimProcess::writeStateFile(const QString &path, const QJsonObject &state)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(state).toJson()) >= 0 && file.commit();
+}
+
+}  // namespace kx51::test

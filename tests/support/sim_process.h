@@ -1,0 +1,61 @@
+// The module simulator kx51-sim as a child process, for tests and
+// benchmarks that need a module on a serial line.
+//
+//   SimProcess sim({"--blank"});
+//   line.open(sim.path());
+//   ... drive the tool ...
+//   QCOMPARE(sim.state()["alarmCount"].toInt(), 5);
+//   QCOMPARE(sim.requests().size(), 29);
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace kx51::test {
+
+// One line of the simulator's --log.
+struct LoggedFrame {
+    qint64 ms = 0;          // since the simulator started
+    bool fromTool = false;  // a request it received; else bytes it sent
+    QByteArray bytes;
+};
+
+class SimProcess {
+public:
+    // Starts kx51-sim with --state (a fresh temporary file unless one is
+    // given), --log (temporary) and extraArgs, and waits until it names its
+    // terminal. When it does not start, path() is empty and a warning says why.
+    explicit SimProcess(const QStringList &extraArgs = {}, const QString &stateFile = {});
+    ~SimProcess();  // stops it
+    SimProcess(const SimProcess &) = delete;
+    SimProcess &operator=(const SimProcess &) = delete;
+
+    QString path() const { return path_; }  // the terminal to open
+    QString stateFile() const { return stateFile_; }
+
+    // The state last saved, or the start state when nothing was saved yet.
+    QJsonObject state() const;
+    QList<LoggedFrame> log() const;
+    QList<QByteArray> requests() const;  // just the requests received, in order
+
+    // SIGTERM, then waits for the exit. The state file and log stay readable.
+    void stop();
+
+    static QString executable();
+    // Writes a state file for --state; keys left out take factory values.
+    static bool writeStateFile(const QString &path, const QJsonObject &state);
+
+private:
+    QTemporaryDir dir_;
+    QStringList extraArgs_;
+    QString stateFile_;
+    QString logFile_;
+    QString path_;
+    QProcess process_;
+};
+
+}  // namespace kx51::test
