@@ -93,8 +93,17 @@ void FrameLink::ComTR()
 void FrameLink::quietTick()
 {
     Timer1->stop();
-    Uart_Rec();
+    // A handler may show a message box, and its wait runs the event loop:
+    // frames arriving meanwhile are gathered from index 0 and dispatched
+    // when the handler has returned, one frame at a time.
+    if (dispatching_) {
+        Timer1->start();
+        return;
+    }
+    dispatching_ = true;
     RxPos = 0;
+    Uart_Rec();
+    dispatching_ = false;
 }
 
 void FrameLink::setHandler(Cmd cmd, Handler handler)
@@ -117,9 +126,17 @@ void FrameLink::Uart_Rec()
     }
     if (cmd >= handlers_.size() || !handlers_[cmd])
         return;
+    // The answer has come: its time-out must not fire while the handler
+    // holds a message box open, or the same request would go out again.
+    const bool advances = advancesQuery(cmd);
+    const bool waiting = Timer7->isActive();
+    if (advances)
+        Timer7->stop();
     const bool applied = handlers_[cmd]();
-    if (applied && advancesQuery(cmd))
+    if (applied && advances)
         advanceStep();
+    else if (advances && waiting)
+        Timer7->start();  // not applied: the time-out and retry take over
 }
 
 void FrameLink::advanceStep()

@@ -86,6 +86,7 @@ private:
     SerialLine *port_;
     std::array<Handler, 14> handlers_{};
     std::function<void()> handshake_;
+    bool dispatching_ = false;
 };
 
 }  // namespace kx51

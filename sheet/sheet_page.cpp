@@ -38,6 +38,19 @@ QString channelName(int channel)
     return names[channel];
 }
 
+const QStringList &levelTexts()
+{
+    static const QStringList texts{QStringLiteral("高"), QStringLiteral("低")};
+    return texts;
+}
+
+const QStringList &relayTexts()
+{
+    static const QStringList texts{QStringLiteral("无"), QStringLiteral("继电器1"), QStringLiteral("继电器2"),
+                                   QStringLiteral("继电器3")};
+    return texts;
+}
+
 SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
 {
     auto *f = ui::frame(this, QStringLiteral("Frame3"), QStringLiteral("报警通道信息"), 60, 60, 11895, 5895);
@@ -65,7 +78,7 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
 
         if (isDigitalChannel(i)) {
             Combo1[i] = make<QComboBox>(f, arrayName(QStringLiteral("Combo1"), i));
-            Combo1[i]->addItems({QStringLiteral("高"), QStringLiteral("低")});
+            Combo1[i]->addItems(levelTexts());
             place(Combo1[i], 1200, top, 735, RowHeight);
         } else {
             thresholds[i - 4] = centredBox(f, QStringLiteral("Text%1").arg(7 + i - 4));
@@ -74,8 +87,7 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         }
 
         Combo2[i] = make<QComboBox>(f, arrayName(QStringLiteral("Combo2"), i));
-        Combo2[i]->addItems({QStringLiteral("无"), QStringLiteral("继电器1"), QStringLiteral("继电器2"),
-                             QStringLiteral("继电器3")});
+        Combo2[i]->addItems(relayTexts());
         place(Combo2[i], 2280, top, 1095, RowHeight);
 
         for (int n = 0; n < PhoneCount; ++n) {

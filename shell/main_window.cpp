@@ -4,6 +4,9 @@
 #include "service/debug_page.h"
 #include "service/factory_page.h"
 #include "sheet/sheet_page.h"
+#include "protocol/response_handlers.h"
+#include "sheet/query_sequence.h"
+#include "sheet/sheet.h"
 #include "shell/controls.h"
 #include "shell/message_box.h"
 #include "shell/product_picture.h"
@@ -122,6 +125,11 @@ MainWindow::MainWindow(WaitWindow *wait)
     Timer5->setInterval(1000);
     connect(Timer5, &QTimer::timeout, this, &MainWindow::showClock);
     Timer5->start();
+
+    sheet_ = new Sheet(*sheetPage);
+    installResponseHandlers(*link_, *this, *sheet_);
+    query_ = new QuerySequence(*this, *sheet_);
+    connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
 
     setFixedSize(ui::px(12495) - 8, ui::px(8325) - 20);
     ui::centreOnScreen(this);

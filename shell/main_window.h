@@ -17,6 +17,8 @@ class FactoryPage;
 class DebugPage;
 class PhonePage;
 class WaitWindow;
+class Sheet;
+class QuerySequence;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
 
     FrameLink *link() const { return link_; }
     WaitWindow *wait() const { return wait_; }
+    Sheet *sheet() const { return sheet_; }
+    QuerySequence *query() const { return query_; }
 
     QTabWidget *SSTab1;
     FactoryPage *factoryPage;
@@ -62,6 +66,8 @@ private:
 
     FrameLink *link_;
     WaitWindow *wait_;
+    Sheet *sheet_ = nullptr;
+    QuerySequence *query_ = nullptr;
 };
 
 }  // namespace kx51

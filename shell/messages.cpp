@@ -62,4 +62,21 @@ Message phoneNumberTooShort(QChar slotCode)
 
 Message countIntervalInvalid() { return {QStringLiteral("未正确输入报警次数及时间！")}; }
 
+Message countKeyRefused() { return {QStringLiteral("请输入1~15！")}; }
+Message intervalKeyRefused() { return {QStringLiteral("请输入1~255数据”！")}; }
+Message thresholdKeyRefused() { return {QStringLiteral("请输入数字或“.”！")}; }
+Message digitKeyRefused() { return {QStringLiteral("请输入数字符！")}; }
+Message phone5KeyRefused() { return {QStringLiteral("请输入数字！")}; }
+
+Message outOfRange() { return {QStringLiteral("输入数据超出范围！")}; }
+Message badFormat() { return {QStringLiteral("输入数据格式错误！")}; }
+Message oneDecimalAtMost() { return {QStringLiteral("小数位数最大为1！")}; }
+Message coefficientRange() { return {QStringLiteral("请输入0到2.0V之间的数值！")}; }
+Message delayRange() { return {QStringLiteral("请输入0~255之间的数值！")}; }
+
+Message queryGaveUp()
+{
+    return {QStringLiteral("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。")};
+}
+
 }  // namespace kx51::msg

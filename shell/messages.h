@@ -26,4 +26,21 @@ Message passwordCharactersInvalid();
 Message phoneNumberTooShort(QChar slotCode);
 Message countIntervalInvalid();
 
+// Keystrokes refused by a field.
+Message countKeyRefused();      // alarm count
+Message intervalKeyRefused();   // alarm interval
+Message thresholdKeyRefused();  // AI thresholds
+Message digitKeyRefused();      // coefficient, delay, phone numbers 1-4 and 6-16
+Message phone5KeyRefused();     // phone number 5
+
+// Texts refused by a field's check.
+Message outOfRange();
+Message badFormat();
+Message oneDecimalAtMost();
+Message coefficientRange();
+Message delayRange();
+
+// The query.
+Message queryGaveUp();
+
 }  // namespace kx51::msg

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs the tool. With no argument it also starts the module simulator on a
+# pseudo-terminal (its state kept in your data folder, so edits survive) and
+# puts that terminal in the port list, selected:
+#   ./run.sh                 against the simulator
+#   ./run.sh /dev/ttyUSB0    against a real module
+# Installs missing Debian packages and builds a release build when needed.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev fonts-wqy-microhei
+
+build=build-release
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
+cmake --build "$build" -j"$(nproc)" --target kx51 kx51-sim >/dev/null
+
+if [ $# -gt 0 ]; then
+  exec "$build/kx51" "$@"
+fi
+
+data="${XDG_DATA_HOME:-$HOME/.local/share}/kx51"
+mkdir -p "$data"
+out=$(mktemp)
+"$build/sim/kx51-sim" --state "$data/simulator-state.json" >"$out" &
+sim=$!
+trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -f "$out"' EXIT
+# The simulator's first line ends with its terminal's path.
+for _ in $(seq 100); do
+  [ -s "$out" ] && break
+  kill -0 "$sim" 2>/dev/null || { echo "The module simulator did not start." >&2; exit 1; }
+  sleep 0.05
+done
+first=$(head -n 1 "$out")
+port=${first##* }
+echo "Module simulator on $port (state: $data/simulator-state.json)"
+"$build/kx51" "$port"

@@ -1,0 +1,142 @@
+#include "sheet/sheet.h"
+
+#include "sheet/field_checks.h"
+#include "shell/ui_kit.h"
+
+namespace kx51 {
+
+void mark(QWidget *w) { ui::setTextColour(w, ui::MarkColour); }
+
+namespace {
+
+// The keystroke filter of a field, then the mark: also for a refused
+// character, once its message has been closed.
+void guardNumericField(QLineEdit *box, FieldKind kind)
+{
+    ui::watchInput(box, {.typed =
+                             [box, kind](QChar c) {
+                                 const auto refused = refusedKey(kind, c);
+                                 if (refused)
+                                     ask(box->window(), *refused);
+                                 mark(box);
+                                 return !refused;
+                             },
+                         .pressed = {}});
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
+}
+
+}  // namespace
+
+Sheet::Sheet(SheetPage &p) : QObject(&p), page(p)
+{
+    for (int i = 0; i < ChannelCount; ++i)
+        wireChannel(i);
+    for (QLineEdit *t : page.thresholds)
+        guardNumericField(t, FieldKind::Threshold);
+    guardNumericField(page.Text27, FieldKind::Count);
+    guardNumericField(page.Text28, FieldKind::Interval);
+    guardNumericField(page.Text30, FieldKind::Coefficient);
+    guardNumericField(page.Text31, FieldKind::Delay);
+    // The mask follows the boxes from the start, DI2's box included.
+    UpdateEnableMask();
+}
+
+void Sheet::wireChannel(int i)
+{
+    QCheckBox *enable = page.Check6[i];
+    ui::watchInput(enable, {.typed = {}, .pressed = [enable] { mark(enable); }});
+    connect(enable, &QCheckBox::stateChanged, this, [this, enable] {
+        // A greyed state comes only from the module; a user's change ends it.
+        if (enable->checkState() != Qt::PartiallyChecked)
+            enable->setTristate(false);
+        UpdateEnableMask();
+    });
+
+    for (int n = 0; n < PhoneCount; ++n) {
+        QCheckBox *box = page.numbers[n][i];
+        QLabel *header = page.headers[n];
+        ui::watchInput(box, {.typed = {}, .pressed = [box, header] {
+                                 mark(box);
+                                 mark(header);
+                             }});
+    }
+
+    if (isDigitalChannel(i)) {
+        QComboBox *level = page.Combo1[i];
+        ui::refuseTyping(level);
+        connect(level, &QComboBox::activated, this, [level] { mark(level); });
+        connect(level, &QComboBox::currentTextChanged, this, &Sheet::UpdateLevelMask);
+    }
+
+    QComboBox *relay = page.Combo2[i];
+    ui::refuseTyping(relay);
+    connect(relay, &QComboBox::activated, this, [relay] { mark(relay); });
+    connect(relay, &QComboBox::currentTextChanged, this, &Sheet::UpdateRelayNo);
+
+    QLineEdit *text = page.alarmTexts[i];
+    ui::watchInput(text, {.typed =
+                              [text](QChar) {
+                                  mark(text);
+                                  return true;
+                              },
+                          .pressed = {}});
+}
+
+QList<QWidget *> Sheet::markedControls() const
+{
+    QList<QWidget *> all;
+    for (QLineEdit *t : page.thresholds)
+        all << t;
+    for (QLineEdit *t : page.alarmTexts)
+        all << t;
+    all << page.Text27 << page.Text28 << page.Text30 << page.Text31;
+    for (QCheckBox *c : page.Check6)
+        all << c;
+    for (const auto &column : page.numbers)
+        for (QCheckBox *c : column)
+            all << c;
+    for (QComboBox *c : page.Combo1)
+        all << c;
+    for (QComboBox *c : page.Combo2)
+        all << c;
+    for (QLabel *l : page.headers)
+        all << l;
+    return all;
+}
+
+void Sheet::ChgColor(int colour)
+{
+    for (QWidget *w : markedControls())
+        ui::setTextColour(w, colour);
+}
+
+void Sheet::UpdateEnableMask()
+{
+    quint16 mask = 0;
+    for (int i = 0; i < ChannelCount; ++i) {
+        if (page.Check6[i]->checkState() == Qt::Checked)
+            mask += quint16(1u << i);
+    }
+    EnableMask = mask;
+}
+
+void Sheet::UpdateLevelMask()
+{
+    quint8 mask = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (page.Combo1[i]->currentText() == levelTexts()[0])
+            mask += quint8(1u << i);
+    }
+    LevelMask = mask;
+}
+
+void Sheet::UpdateRelayNo()
+{
+    for (int i = 0; i < ChannelCount; ++i) {
+        const qsizetype relay = relayTexts().indexOf(page.Combo2[i]->currentText());
+        if (relay >= 0)
+            RelayNo[i] = quint8(relay);
+    }
+}
+
+}  // namespace kx51
