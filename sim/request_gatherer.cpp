@@ -3,17 +3,24 @@
 #include "protocol/frame.h"
 #include "sim/module.h"
 
-#include <algorithm>
-
 namespace kx51::sim {
 
 namespace {
 
 const QByteArray Head(reinterpret_cast<const char *>(FrameHead.data()), FrameHead.size());
 
-bool isHeadPrefix(const QByteArray &bytes)
+bool isHeadPrefix(QByteArrayView bytes) { return bytes.size() <= Head.size() && Head.startsWith(bytes); }
+
+// Where, after the command code, the frame's last bytes could begin a new
+// head; 0 when they cannot. The head's bytes are all different, so there is
+// at most one such place.
+qsizetype headPrefixTail(const QByteArray &frame)
 {
-    return bytes.size() <= Head.size() && Head.startsWith(bytes);
+    for (qsizetype k = OpCodeIndex; k < frame.size(); ++k) {
+        if (isHeadPrefix(QByteArrayView(frame).sliced(k)))
+            return k;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -32,20 +39,31 @@ qint64 RequestGatherer::quietDeadline() const { return buffer_.isEmpty() ? -1 : 
 QList<RequestGatherer::Piece> RequestGatherer::expire(qint64 nowNs)
 {
     QList<Piece> out;
-    if (!buffer_.isEmpty() && nowNs >= quietDeadline())
+    if (buffer_.isEmpty() || nowNs < quietDeadline())
+        return out;
+    if (heldLength_ > 0) {
+        const qsizetype length = heldLength_;
+        heldLength_ = 0;
+        complete(length, out);
+    }
+    if (!buffer_.isEmpty())
         setAside(buffer_.size(), out);
     return out;
 }
 
-void RequestGatherer::take(quint8 byte, qint64 nowNs, QList<Piece> &out)
+void RequestGatherer::take(quint8 byte, qint64 arrivalNs, QList<Piece> &out)
 {
     buffer_.append(static_cast<char>(byte));
-    arrivals_.append(nowNs);
+    arrivals_.append(arrivalNs);
 
+    if (heldLength_ > 0) {
+        settleHeld(out);
+        return;
+    }
     if (buffer_.size() <= Head.size()) {
         // Drop from the front until what is left could still be a head.
         qsizetype junk = 0;
-        while (!isHeadPrefix(buffer_.sliced(junk)))
+        while (!isHeadPrefix(QByteArrayView(buffer_).sliced(junk)))
             ++junk;
         if (junk > 0)
             setAside(junk, out);
@@ -56,17 +74,49 @@ void RequestGatherer::take(quint8 byte, qint64 nowNs, QList<Piece> &out)
         setAside(buffer_.size() - Head.size(), out);
         return;
     }
-    if (buffer_.size() <= OpCodeIndex && static_cast<quint8>(buffer_[CmdCodeIndex]) != code(Cmd::FactoryReset))
+    const quint8 cmd = static_cast<quint8>(buffer_[CmdCodeIndex]);
+    if (buffer_.size() <= OpCodeIndex && cmd != code(Cmd::FactoryReset))
         return;  // the length is known once the op code is in
     const quint8 op = buffer_.size() > OpCodeIndex ? static_cast<quint8>(buffer_[OpCodeIndex]) : 0;
-    const auto length = requestLength(static_cast<quint8>(buffer_[CmdCodeIndex]), op);
+    const auto length = requestLength(cmd, op);
     if (!length) {
         setAside(buffer_.size(), out);
     } else if (buffer_.size() == *length) {
-        out.append({true, buffer_, arrivals_.first()});
-        buffer_.clear();
-        arrivals_.clear();
+        tailAt_ = headPrefixTail(buffer_);
+        if (tailAt_ > 0)
+            heldLength_ = *length;
+        else
+            complete(*length, out);
     }
+}
+
+void RequestGatherer::settleHeld(QList<Piece> &out)
+{
+    const QByteArrayView tail = QByteArrayView(buffer_).sliced(tailAt_);
+    if (tail == Head) {
+        heldLength_ = 0;
+        setAside(tailAt_, out);
+        return;
+    }
+    if (isHeadPrefix(tail))
+        return;
+    // Payload after all: the frame stands, and what followed it is gathered anew.
+    const QByteArray rest = buffer_.sliced(heldLength_);
+    const QList<qint64> restArrivals = arrivals_.sliced(heldLength_);
+    buffer_.truncate(heldLength_);
+    arrivals_.resize(heldLength_);
+    const qsizetype length = heldLength_;
+    heldLength_ = 0;
+    complete(length, out);
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        take(static_cast<quint8>(rest[i]), restArrivals[i], out);
+}
+
+void RequestGatherer::complete(qsizetype length, QList<Piece> &out)
+{
+    out.append({true, buffer_.first(length), arrivals_.first()});
+    buffer_.remove(0, length);
+    arrivals_.remove(0, length);
 }
 
 void RequestGatherer::setAside(qsizetype count, QList<Piece> &out)

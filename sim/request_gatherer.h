@@ -1,8 +1,13 @@
 // Cuts the byte stream from the tool into request frames. A request is
 // complete as soon as it has the length its command and operation code call
-// for; bytes that cannot start a frame, a frame whose codes name no request,
+// for. Bytes that cannot start a frame, a frame whose codes name no request,
 // an incomplete frame overtaken by a new head and leftovers followed by a
 // short quiet time are set aside as junk.
+//
+// A frame that is complete but ends in what may be the start of a new head
+// (1F, 1F 2F, ...) is held until the next bytes tell: a whole head means the
+// frame was cut short and the new one overtakes it; anything else, or quiet,
+// means those bytes were its payload after all.
 #pragma once
 
 #include <QByteArray>
@@ -23,19 +28,23 @@ public:
 
     // Takes bytes that arrived at nowNs; returns what they completed, in order.
     QList<Piece> feed(QByteArrayView bytes, qint64 nowNs);
-    // When an incomplete frame is to be given up for quiet; -1 when none.
+    // When the bytes held now are to be settled for quiet; -1 when none.
     qint64 quietDeadline() const;
-    // Gives up the incomplete frame once the line has been quiet long enough.
+    // Settles the bytes held once the line has been quiet long enough.
     QList<Piece> expire(qint64 nowNs);
 
 private:
-    void take(quint8 byte, qint64 nowNs, QList<Piece> &out);
+    void take(quint8 byte, qint64 arrivalNs, QList<Piece> &out);
+    void settleHeld(QList<Piece> &out);
+    void complete(qsizetype length, QList<Piece> &out);
     void setAside(qsizetype count, QList<Piece> &out);
 
     qint64 quietNs_;
     QByteArray buffer_;
     QList<qint64> arrivals_;  // one per byte of buffer_
     qint64 lastByteNs_ = 0;
+    qsizetype heldLength_ = 0;  // a complete frame held back; 0 none
+    qsizetype tailAt_ = 0;      // where its possible new head begins
 };
 
 }  // namespace kx51::sim

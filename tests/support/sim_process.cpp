@@ -69,7 +69,10 @@ QList<LoggedFrame> SimProcess::log() const
         return frames;
     // "<ms> <rx|tx|junk> <hex bytes>"; junk is not a frame.
     while (!file.atEnd()) {
-        const QList<QByteArray> words = file.readLine().simplified().split(' ');
+        const QByteArray line = file.readLine();
+        if (!line.endsWith('\n'))
+            break;  // still being written
+        const QList<QByteArray> words = line.simplified().split(' ');
         if (words.size() < 3 || (words[1] != "rx" && words[1] != "tx"))
             continue;
         frames.append({qint64(words[0].toDouble()), words[1] == "rx", QByteArray::fromHex(words.mid(2).join())});

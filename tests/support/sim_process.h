@@ -19,7 +19,7 @@ namespace kx51::test {
 
 // One line of the simulator's --log.
 struct LoggedFrame {
-    qint64 ms = 0;          // since the simulator started
+    qint64 ms = 0;          // whole milliseconds since the simulator started
     bool fromTool = false;  // a request it received; else bytes it sent
     QByteArray bytes;
 };
