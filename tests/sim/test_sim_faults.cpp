@@ -87,7 +87,7 @@ void SimFaultsTest::silentAnswersNothingButApplies()
     QVERIFY(line.ask(request([](FrameBuffer &tx) { return req::Query(tx, Cmd::Alarm); }), 300).isEmpty());
     line.send(request([](FrameBuffer &tx) { return *req::PwsSet(tx, "zz"); }));
     QVERIFY(line.receive(300).bytes.isEmpty());
-    QCOMPARE(sim.state()["password"].toString(), "zz");
+    QTRY_COMPARE(sim.state()["password"].toString(), "zz");
 }
 
 void SimFaultsTest::dropLeavesAShareUnanswered()

@@ -166,10 +166,10 @@ void SimWritesTest::relayCtrlSwitchesARelay()
     LineClient line(sim->path());
     line.send(relay("1_") + relay("3_"));
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
-    QCOMPARE(relayOutputs(*sim), (QJsonArray{true, false, true}));
+    QTRY_COMPARE(relayOutputs(*sim), (QJsonArray{true, false, true}));
     line.send(relay("1Q"));
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
-    QCOMPARE(relayOutputs(*sim), (QJsonArray{false, false, true}));
+    QTRY_COMPARE(relayOutputs(*sim), (QJsonArray{false, false, true}));
 }
 
 void SimWritesTest::factoryResetRestoresFactorySettings()
@@ -200,7 +200,8 @@ void SimWritesTest::stateSurvivesARestart()
         line.send(telNumSet(5, "13698765432"));
         line.send(alarmMsgSet(2, "仓库门 B"));
         line.send(msgSendSet(2, {3}, 1));
-        QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
+        // Answered after the set requests before it: they are applied and saved.
+        QCOMPARE(line.ask(query(Cmd::Alarm)).size(), 12);
     }
     // Saved by rename: no temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"module.json"});
