@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 #include <QRegularExpression>
-#include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace kx51::sim {
