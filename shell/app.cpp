@@ -22,8 +22,9 @@ App::App(const QStringList &givenPorts) : form1_(new PortWindow)
 
 App::~App()
 {
-    delete main_;
+    // The progress window is a child of whichever window it last showed over.
     delete wait_;
+    delete main_;
     delete form1_;
 }
 

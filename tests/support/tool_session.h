@@ -1,0 +1,37 @@
+// The tool as a user drives it, for tests and benchmarks: the windows, a
+// connection to a module on the given port, and the message boxes answered
+// by a script.
+#pragma once
+
+#include "message_script.h"
+#include "shell/app.h"
+
+namespace kx51 {
+class MainWindow;
+class SheetPage;
+}  // namespace kx51
+
+namespace kx51::test {
+
+class ToolSession {
+public:
+    explicit ToolSession(const QString &port);
+
+    MessageScript boxes;  // declared first: it answers every box of the session
+    App app;
+
+    MainWindow &main();
+    SheetPage &sheet();
+
+    // Presses "连 接", answers OK and waits for the main window.
+    bool connectToModule(int timeoutMs = 5000);
+    // Opens the port and shows the main window as a completed handshake
+    // would, for modules too broken to answer the probe.
+    bool openWithoutHandshake();
+    // Presses a button of the main window and waits until the window is
+    // unlocked again (the sequence it started has ended).
+    bool runSequence(const char *button, int timeoutMs);
+    bool locked();
+};
+
+}  // namespace kx51::test

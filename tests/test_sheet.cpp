@@ -1,0 +1,382 @@
+// The parameter sheet without a module: marks, derived values, field checks,
+// and the answer handlers fed with frames.
+#include "link/frame_link.h"
+#include "service/debug_page.h"
+#include "service/factory_page.h"
+#include "sheet/sheet.h"
+#include "sheet/sheet_page.h"
+#include "shell/main_window.h"
+#include "shell/ui_kit.h"
+#include "shell/wait_window.h"
+#include "support/message_script.h"
+#include "write/phone_page.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+
+using namespace kx51;
+using kx51::test::MessageScript;
+
+namespace {
+const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+
+QByteArray answer(quint8 cmd, const QByteArray &payloadHex)
+{
+    return Head + char(cmd) + char(3) + QByteArray::fromHex(QByteArray(payloadHex).replace(' ', ""));
+}
+
+// Types text into a box: printable characters as they are, '\r' Enter,
+// '\b' Backspace, '<' the Left arrow.
+void type(QWidget *box, const QString &keys)
+{
+    box->setFocus();
+    for (QChar c : keys) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(box, Qt::Key_Left);
+        else
+            QTest::keyClick(box, c.toLatin1());
+    }
+}
+}  // namespace
+
+class SheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startsAsAFreshSheet();
+    void userActionsMark_data();
+    void userActionsMark();
+    void programChangesNeverMark();
+    void chgColorClearsEveryMark();
+    void derivedMasksFollowTheBoxes();
+    void fieldChecks_data();
+    void fieldChecks();
+    void handlersWriteWhereTheFrameSays_data();
+    void handlersWriteWhereTheFrameSays();
+    void refusedModuleValuesAreClearedWithTheirMessage_data();
+    void refusedModuleValuesAreClearedWithTheirMessage();
+    void enableBytesBeyondABoxStateEndTheHandler();
+    void digitalLevelsShowOnColours();
+
+private:
+    void deliver(const QByteArray &frame);
+    template <typename T> T *find(const QString &name)
+    {
+        T *w = main->findChild<T *>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+
+    MessageScript *boxes = nullptr;
+    WaitWindow *wait = nullptr;
+    MainWindow *main = nullptr;
+    Sheet *sheet = nullptr;
+};
+
+void SheetTest::init()
+{
+    boxes = new MessageScript;
+    wait = new WaitWindow([] { return true; });
+    main = new MainWindow(wait);
+    main->show();
+    sheet = main->sheet();
+    main->link()->ConnFlag = 1;
+}
+
+void SheetTest::cleanup()
+{
+    delete main;
+    delete wait;
+    delete boxes;
+}
+
+void SheetTest::deliver(const QByteArray &frame)
+{
+    FrameLink *link = main->link();
+    std::copy(frame.begin(), frame.end(), link->RxBuf.begin());
+    link->Uart_Rec();
+}
+
+void SheetTest::startsAsAFreshSheet()
+{
+    SheetPage &p = sheet->page;
+    for (int i = 0; i < ChannelCount; ++i) {
+        QCOMPARE(p.Check6[i]->isChecked(), i == 1);
+        QCOMPARE(p.Combo2[i]->currentText(), QString("无"));
+        QCOMPARE(p.Combo2[i]->count(), 4);
+        QCOMPARE(p.alarmTexts[i]->maxLength(), 20);
+    }
+    for (QComboBox *level : p.Combo1)
+        QCOMPARE(level->currentText(), QString("高"));
+    for (QWidget *w : sheet->markedControls())
+        QVERIFY(!ui::isMarked(w));
+    QCOMPARE(p.Check6[4]->text(), QString("AI1高"));
+    QCOMPARE(p.Check6[11]->text(), QString("AI4低"));
+    QCOMPARE(find<QLineEdit>("Text14"), p.threshold(11));
+    QCOMPARE(find<QCheckBox>("Check37(11)"), p.numbers[15][11]);
+    QCOMPARE(find<QPushButton>("Command17")->toolTip(), QString("重新设置所有参数！"));
+}
+
+void SheetTest::userActionsMark_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("marked");
+    QTest::newRow("right press on a number box") << "right Check25(3)" << QStringList{"Check25(3)", "Label53"};
+    QTest::newRow("click on an enable box") << "click Check6(0)" << QStringList{"Check6(0)"};
+    QTest::newRow("Space on an enable box") << "space Check6(0)" << QStringList{};
+    QTest::newRow("arrow key choice in a level box") << "down Combo1(2)" << QStringList{"Combo1(2)"};
+    QTest::newRow("choosing the entry already shown") << "same Combo2(5)" << QStringList{"Combo2(5)"};
+    QTest::newRow("a character in an alarm text") << "type Text20" << QStringList{"Text20"};
+    QTest::newRow("a refused character in a threshold") << "letter Text9" << QStringList{"Text9"};
+}
+
+void SheetTest::userActionsMark()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, marked);
+    const QString verb = action.section(' ', 0, 0), name = action.section(' ', 1);
+    QWidget *target = find<QWidget>(name);
+    const quint16 maskBefore = sheet->EnableMask;
+    if (verb == "right") {
+        auto *box = static_cast<QCheckBox *>(target);
+        QTest::mousePress(box, Qt::RightButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(box, Qt::RightButton, {}, QPoint(5, 5));
+        QVERIFY(!box->isChecked());
+    } else if (verb == "click") {
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+        QCOMPARE(sheet->EnableMask, quint16(maskBefore | 1));
+    } else if (verb == "space") {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Space);
+        QCOMPARE(sheet->EnableMask, quint16(maskBefore | 1));
+    } else if (verb == "down") {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Down);
+        QCOMPARE(static_cast<QComboBox *>(target)->currentText(), QString("低"));
+    } else if (verb == "same") {
+        auto *combo = static_cast<QComboBox *>(target);
+        combo->showPopup();
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCOMPARE(combo->currentText(), QString("无"));
+    } else if (verb == "type") {
+        type(target, "ab");
+    } else if (verb == "letter") {
+        type(target, "x");
+        QCOMPARE(boxes->texts(), QStringList{"请输入数字或“.”！"});
+    }
+    QStringList red;
+    for (QWidget *w : sheet->markedControls()) {
+        if (ui::isMarked(w))
+            red << w->objectName();
+    }
+    QCOMPARE(red, marked);
+    for (const QString &n : marked)
+        QCOMPARE(find<QWidget>(n)->palette().color(QPalette::Text), QColor(255, 0, 0));
+}
+
+void SheetTest::programChangesNeverMark()
+{
+    SheetPage &p = sheet->page;
+    p.Text27->setText("5");
+    p.Check6[3]->setChecked(true);
+    p.numbers[0][0]->setChecked(true);
+    p.Combo2[2]->setCurrentIndex(2);
+    deliver(answer(4, "31 0041 0042 0000"));
+    deliver(answer(6, "0A 33 40 00 10 01 02 03 04"));
+    for (QWidget *w : sheet->markedControls())
+        QVERIFY2(!ui::isMarked(w), qPrintable(w->objectName()));
+    QCOMPARE(sheet->RelayNo[2], quint8(2));
+    QCOMPARE(sheet->LevelMask, quint8(0x0A));
+}
+
+void SheetTest::chgColorClearsEveryMark()
+{
+    for (QWidget *w : sheet->markedControls())
+        mark(w);
+    sheet->ChgColor(ui::NormalColour);
+    for (QWidget *w : sheet->markedControls()) {
+        QCOMPARE(ui::textColour(w), ui::NormalColour);
+        QCOMPARE(w->palette().color(w->foregroundRole()), QColor(15, 0, 0));
+    }
+}
+
+void SheetTest::derivedMasksFollowTheBoxes()
+{
+    SheetPage &p = sheet->page;
+    QCOMPARE(sheet->EnableMask, quint16(2));  // DI2 starts checked
+    for (int i = 0; i < ChannelCount; ++i)
+        p.Check6[i]->setChecked(i == 0 || i == 3 || i == 11);
+    QCOMPARE(sheet->EnableMask, quint16(2057));
+    const QStringList levels{"高", "低", "高", "低"};
+    for (int k = 0; k < 4; ++k)
+        p.Combo1[k]->setCurrentText(levels[k]);
+    QCOMPARE(sheet->LevelMask, quint8(5));
+    p.Combo2[7]->setCurrentIndex(3);
+    QCOMPARE(sheet->RelayNo[7], quint8(3));
+}
+
+void SheetTest::fieldChecks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    const QString range = "输入数据超出范围！";
+    QTest::newRow("threshold 12") << "Text7" << "12" << "" << QStringList{"输入数据格式错误！"};
+    QTest::newRow("threshold 0.55") << "Text8" << "0.55" << "" << QStringList{range};
+    QTest::newRow("threshold 9.9") << "Text14" << "9.9" << "9.9" << QStringList{};
+    QTest::newRow("threshold letter") << "Text7" << "a" << "" << QStringList{"请输入数字或“.”！"};
+    QTest::newRow("threshold point deleted") << "Text7" << "1.5<\b" << "" << QStringList{"输入数据格式错误！"};
+    QTest::newRow("count 16") << "Text27" << "16" << "" << QStringList{range};
+    QTest::newRow("count 15") << "Text27" << "15" << "15" << QStringList{};
+    QTest::newRow("count 0") << "Text27" << "0" << "" << QStringList{range};
+    QTest::newRow("count Enter") << "Text27" << "\r" << "" << QStringList{"请输入1~15！"};
+    QTest::newRow("interval 0") << "Text28" << "0" << "" << QStringList{range};
+    QTest::newRow("interval 256") << "Text28" << "256" << "" << QStringList{range};
+    QTest::newRow("interval 255") << "Text28" << "255" << "255" << QStringList{};
+    QTest::newRow("interval letter") << "Text28" << "k" << "" << QStringList{"请输入1~255数据”！"};
+    QTest::newRow("delay 300") << "Text31" << "300" << "" << QStringList{"请输入0~255之间的数值！"};
+    QTest::newRow("delay 1000") << "Text31" << "1000" << "" << QStringList{"请输入0~255之间的数值！"};
+    QTest::newRow("delay 2.5") << "Text31" << "2.5" << "2.5" << QStringList{};
+    QTest::newRow("delay letter") << "Text31" << "x" << "" << QStringList{"请输入数字符！"};
+    QTest::newRow("delay two points") << "Text31" << ".." << "" << QStringList{"请输入0~255之间的数值！"};
+    QTest::newRow("coefficient 1.26") << "Text30" << "1.26" << "1.3" << QStringList{"小数位数最大为1！"};
+    QTest::newRow("coefficient 2.5") << "Text30" << "2.5" << "" << QStringList{"请输入0到2.0V之间的数值！"};
+    QTest::newRow("coefficient 2.0") << "Text30" << "2.0" << "2.0" << QStringList{};
+    QTest::newRow("coefficient 2") << "Text30" << "2" << "2" << QStringList{};
+    QTest::newRow("coefficient 2.06, two messages")
+        << "Text30" << "2.06" << "" << QStringList{"请输入0到2.0V之间的数值！", "小数位数最大为1！"};
+    QTest::newRow("coefficient lone point waits for digits") << "Text30" << "." << "." << QStringList{};
+    QTest::newRow("coefficient letter") << "Text30" << "v" << "" << QStringList{"请输入数字符！"};
+}
+
+void SheetTest::fieldChecks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    auto *edit = find<QLineEdit>(box);
+    type(edit, keys);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(boxes->texts(), messages);
+    for (const Message &m : boxes->shown) {
+        QCOMPARE(m.title, QString("KX51M0203"));
+        QCOMPARE(m.buttons, Buttons::Ok);
+    }
+    QVERIFY(ui::isMarked(edit));
+}
+
+void SheetTest::handlersWriteWhereTheFrameSays_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<bool>("advances");
+    const QByteArray spaces = QByteArray("0020").repeated(20);
+    QTest::newRow("alarm text of C: twenty spaces, then code 0")
+        << answer(4, "43" + spaces + "0000") << "Text26" << QString(20, ' ') << true;
+    QTest::newRow("alarm text ends at the first code 0")
+        << answer(4, "33 62A5 8B66 0020 0000 0041") << "Text17" << "报警 " << true;
+    QTest::newRow("count and interval") << answer(3, "05 3C") << "Text28" << "60" << true;
+    QTest::newRow("numbers 16 and 1 of DI1") << answer(5, "31 80 01 02") << "Check37(0)" << "checked" << true;
+    QTest::newRow("relay of DI1") << answer(5, "31 80 01 02") << "Combo2(0)" << "继电器2" << true;
+    QTest::newRow("levels 0x0A: DI2 high") << answer(6, "0A 33 40 00 10 01 02 03 04") << "Combo1(1)" << "高" << true;
+    QTest::newRow("levels 0x0A: DI1 low") << answer(6, "0A 33 40 00 10 01 02 03 04") << "Combo1(0)" << "低" << true;
+    QTest::newRow("threshold byte 64") << answer(6, "0A 33 40 00 10 01 02 03 04") << "Text8" << "2.5" << true;
+    QTest::newRow("coefficient byte 52") << answer(10, "34") << "Text30" << "2.0" << true;
+    QTest::newRow("delay") << answer(13, "1E") << "Text31" << "30" << true;
+    QTest::newRow("enables") << answer(7, "01 00 00 01 00 00 00 00 00 00 00 01") << "Check6(11)" << "checked" << true;
+    QTest::newRow("phone number F") << answer(2, "46 01 35 00 00 00 00") << "Text42" << "13500000000" << false;
+    QTest::newRow("phone slot a (lower case) writes nothing")
+        << answer(2, "61 01 35 00 00 00 00") << "Text38" << "" << false;
+    QTest::newRow("password in ASCII") << answer(1, "0061 0062") << "Text1" << "ab" << false;
+    QTest::newRow("version") << answer(11, "56 32 2E 31 2E 33") << "Text29" << "V2.1.3" << false;
+    QTest::newRow("analog 255") << answer(9, "FF 33 40 00") << "Label10" << "10.0" << false;
+}
+
+void SheetTest::handlersWriteWhereTheFrameSays()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, control);
+    QFETCH(QString, shows);
+    QFETCH(bool, advances);
+    FrameLink *link = main->link();
+    link->StepNo = 90;
+    deliver(frame);
+    QWidget *w = find<QWidget>(control);
+    QString text;
+    if (auto *box = qobject_cast<QCheckBox *>(w))
+        text = box->isChecked() ? "checked" : "unchecked";
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        text = combo->currentText();
+    else if (auto *edit = qobject_cast<QLineEdit *>(w))
+        text = edit->text();
+    else if (auto *label = qobject_cast<QLabel *>(w))
+        text = label->text();
+    QCOMPARE(text, shows);
+    QCOMPARE(int(link->StepNo), advances ? 89 : 90);
+    QVERIFY(boxes->shown.isEmpty());
+}
+
+void SheetTest::refusedModuleValuesAreClearedWithTheirMessage_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("messages");
+    const QString range = "输入数据超出范围！";
+    QTest::newRow("count 0") << answer(3, "00 05") << "Text27" << QStringList{range};
+    QTest::newRow("count 16") << answer(3, "10 05") << "Text27" << QStringList{range};
+    QTest::newRow("threshold byte 255 shows 10.0") << answer(6, "00 FF 00 00 00 00 00 00 00") << "Text7"
+                                                   << QStringList{range};
+    QTest::newRow("coefficient byte 53") << answer(10, "35") << "Text30" << QStringList{"请输入0到2.0V之间的数值！"};
+}
+
+void SheetTest::refusedModuleValuesAreClearedWithTheirMessage()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, box);
+    QFETCH(QStringList, messages);
+    main->link()->StepNo = 100;
+    deliver(frame);
+    QCOMPARE(find<QLineEdit>(box)->text(), QString());
+    QCOMPARE(boxes->texts(), messages);
+    QCOMPARE(int(main->link()->StepNo), 99);  // the sequence goes on
+    QVERIFY(!ui::isMarked(find<QWidget>(box)));
+}
+
+void SheetTest::enableBytesBeyondABoxStateEndTheHandler()
+{
+    // 2 greys a box; 5 is no state at all and ends the handler there.
+    main->link()->StepNo = 72;
+    deliver(answer(7, "01 02 05 01 01 01 01 01 01 01 01 01"));
+    SheetPage &p = sheet->page;
+    QCOMPARE(p.Check6[0]->checkState(), Qt::Checked);
+    QCOMPARE(p.Check6[1]->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(p.Check6[2]->checkState(), Qt::Unchecked);
+    QCOMPARE(p.Check6[3]->checkState(), Qt::Unchecked);
+    QCOMPARE(sheet->EnableMask, quint16(1));
+    QCOMPARE(int(main->link()->StepNo), 71);
+
+    // Clicking a greyed box makes it an ordinary two-state box again.
+    QTest::mouseClick(p.Check6[1], Qt::LeftButton, {}, QPoint(5, p.Check6[1]->height() / 2));
+    QCOMPARE(p.Check6[1]->checkState(), Qt::Checked);
+    QVERIFY(!p.Check6[1]->isTristate());
+}
+
+void SheetTest::digitalLevelsShowOnColours()
+{
+    deliver(answer(12, "00 01 FF 00"));
+    const QString texts[4] = {"低", "高", "高", "低"};
+    const QColor colours[4] = {QColor(0, 255, 0), QColor(255, 0, 0), QColor(255, 0, 0), QColor(0, 255, 0)};
+    for (int k = 0; k < 4; ++k) {
+        QLabel *l = main->debugPage->digitalValues[k];
+        QCOMPARE(l->text(), texts[k]);
+        QCOMPARE(l->palette().color(QPalette::Window), colours[k]);
+    }
+}
+
+QTEST_MAIN(SheetTest)
+#include "test_sheet.moc"
