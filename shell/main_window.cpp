@@ -13,6 +13,7 @@
 #include "shell/product_site.h"
 #include "shell/wait_window.h"
 #include "write/phone_page.h"
+#include "write/write_sequence.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -130,6 +131,8 @@ MainWindow::MainWindow(WaitWindow *wait)
     installResponseHandlers(*link_, *this, *sheet_);
     query_ = new QuerySequence(*this, *sheet_);
     connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
+    write_ = new WriteSequence(*this, *sheet_);
+    connect(sheetPage->Command17, &QPushButton::clicked, write_, &WriteSequence::start);
 
     setFixedSize(ui::px(12495) - 8, ui::px(8325) - 20);
     ui::centreOnScreen(this);

@@ -19,6 +19,7 @@ class PhonePage;
 class WaitWindow;
 class Sheet;
 class QuerySequence;
+class WriteSequence;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -29,6 +30,7 @@ public:
     WaitWindow *wait() const { return wait_; }
     Sheet *sheet() const { return sheet_; }
     QuerySequence *query() const { return query_; }
+    WriteSequence *writer() const { return write_; }
 
     QTabWidget *SSTab1;
     FactoryPage *factoryPage;
@@ -68,6 +70,7 @@ private:
     WaitWindow *wait_;
     Sheet *sheet_ = nullptr;
     QuerySequence *query_ = nullptr;
+    WriteSequence *write_ = nullptr;
 };
 
 }  // namespace kx51

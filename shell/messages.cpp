@@ -79,4 +79,11 @@ Message queryGaveUp()
     return {QStringLiteral("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。")};
 }
 
+Message unsendableValues(const QStringList &fields)
+{
+    return {QStringLiteral("以下参数不是有效的数值：%1。\n本次没有写入任何参数，请修改后再点“设置”按钮。")
+                .arg(fields.join(QStringLiteral("、"))),
+            Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
 }  // namespace kx51::msg

@@ -3,6 +3,8 @@
 
 #include "shell/message_box.h"
 
+#include <QStringList>
+
 namespace kx51::msg {
 
 inline const QString WarningTitle = QStringLiteral("警告！");
@@ -42,5 +44,8 @@ Message delayRange();
 
 // The query.
 Message queryGaveUp();
+
+// The write: marked fields whose text is not a number, by name.
+Message unsendableValues(const QStringList &fields);
 
 }  // namespace kx51::msg
