@@ -46,7 +46,11 @@ bool SerialLine::write(const QByteArray &bytes)
 {
     if (!open_)
         return false;
-    return port_->write(bytes) == bytes.size();
+    // The port would otherwise hand the bytes to the device only on the next
+    // turn of the event loop; a frame leaves now.
+    const bool taken = port_->write(bytes) == bytes.size();
+    port_->flush();
+    return taken;
 }
 
 qint64 SerialLine::read(char *into, qint64 max) { return open_ ? port_->read(into, max) : 0; }

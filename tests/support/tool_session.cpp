@@ -6,9 +6,29 @@
 #include "shell/port_window.h"
 #include "shell/wait_window.h"
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace kx51::test {
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll, deadline;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(1);
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    loop.exec();
+    return condition();
+}
 
 ToolSession::ToolSession(const QString &port) : app(QStringList{port}) { app.form1()->show(); }
 
@@ -19,7 +39,7 @@ SheetPage &ToolSession::sheet() { return *main().sheetPage; }
 bool ToolSession::connectToModule(int timeoutMs)
 {
     app.form1()->Command1->click();
-    return QTest::qWaitFor([this] { return main().isVisible(); }, timeoutMs);
+    return waitFor([this] { return main().isVisible(); }, timeoutMs);
 }
 
 bool ToolSession::openWithoutHandshake()
@@ -41,7 +61,7 @@ bool ToolSession::runSequence(const char *button, int timeoutMs)
     if (!b)
         return false;
     b->click();
-    return QTest::qWaitFor([this] { return !locked() && !main().wait()->isVisible(); }, timeoutMs);
+    return waitFor([this] { return !locked() && !main().wait()->isVisible(); }, timeoutMs);
 }
 
 }  // namespace kx51::test

@@ -6,12 +6,21 @@
 #include "message_script.h"
 #include "shell/app.h"
 
+#include <functional>
+
 namespace kx51 {
 class MainWindow;
 class SheetPage;
 }  // namespace kx51
 
 namespace kx51::test {
+
+// Runs the event loop until the condition holds or the time is up. Unlike
+// QTest::qWaitFor, it never sleeps between turns of the loop, so the timing
+// of what runs meanwhile is the tool's own.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs);
+// Runs the event loop for a while.
+inline void pause(int ms) { waitFor([] { return false; }, ms); }
 
 class ToolSession {
 public:

@@ -1,0 +1,61 @@
+// kx51-bench: times the tool's own sequences, headless, against the module
+// simulator at 9600 baud, and prints each run against the best the protocol
+// allows, then "ratio R" (median run over that floor).
+//   kx51-bench query [--runs N]        "查  询", the whole sheet read
+//   kx51-bench write [--runs N]        "设  置", every field marked
+//   kx51-bench roundtrip [--configs N] copies random configurations between
+//                                      two simulators and counts differences
+#include "bench_runs.h"
+#include "support/round_trip.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+
+using namespace kx51;
+
+namespace {
+
+int roundTrips(int configs)
+{
+    int failed = 0;
+    for (int k = 0; k < configs; ++k) {
+        const bool ack = k % 2 == 1;
+        const test::RoundTrip trip =
+            test::copyModule(test::randomModuleState(quint32(1000 + k)), ack ? QStringList{"--ack-writes"} : QStringList{},
+                             false);
+        const bool ok = trip.failure.isEmpty() && trip.differences.isEmpty();
+        failed += ok ? 0 : 1;
+        std::printf("configuration %d (seed %d%s): %s %s\n", k + 1, 1000 + k, ack ? ", acknowledging module" : "",
+                    ok ? "arrived whole" : "LOST:", qPrintable(trip.failure + trip.differences.join("; ")));
+        std::fflush(stdout);
+    }
+    std::printf("%d configurations, %d with differences\n", configs, failed);
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Times the tool's sequences against the module simulator."));
+    options.addHelpOption();
+    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write or roundtrip"));
+    options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
+    options.addOption(
+        {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
+    options.process(app);
+    const QString what = options.positionalArguments().value(0);
+    const int runs = std::max(1, options.value("runs").toInt());
+    if (what == "query")
+        return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
+    if (what == "write")
+        return bench::report("write", bench::writeRuns(runs)) ? 0 : 1;
+    if (what == "roundtrip")
+        return roundTrips(std::max(1, options.value("configs").toInt()));
+    options.showHelp(2);
+}

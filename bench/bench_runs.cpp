@@ -1,0 +1,135 @@
+#include "bench_runs.h"
+
+#include "link/frame_link.h"
+#include "protocol/frame.h"
+#include "sheet/sheet.h"
+#include "sheet/sheet_page.h"
+#include "shell/main_window.h"
+#include "support/round_trip.h"
+#include "support/sheet_compare.h"
+#include "support/sim_process.h"
+#include "support/tool_session.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+namespace kx51::bench {
+
+using test::LoggedFrame;
+using test::SimProcess;
+using test::ToolSession;
+
+namespace {
+
+// Line time of every byte that crossed the line after `from` ms.
+double lineSeconds(const SimProcess &sim, qint64 from)
+{
+    qint64 bytes = 0;
+    for (const LoggedFrame &f : sim.log()) {
+        if (f.ms >= from)
+            bytes += f.bytes.size();
+    }
+    return double(bytes) * BitsPerByte / LineBaud;
+}
+
+qint64 lastLogged(const SimProcess &sim)
+{
+    const QList<LoggedFrame> log = sim.log();
+    return log.isEmpty() ? 0 : log.last().ms + 1;
+}
+
+}  // namespace
+
+QList<Run> queryRuns(int runs)
+{
+    SimProcess sim;
+    ToolSession tool(sim.path());
+    QList<Run> out;
+    if (!tool.connectToModule()) {
+        out.append({0, 0, false, "no connection to the simulator"});
+        return out;
+    }
+    test::pause(200);
+    for (int k = 0; k < runs; ++k) {
+        const qint64 from = lastLogged(sim);
+        QElapsedTimer clock;
+        clock.start();
+        const bool ended = tool.runSequence("Command16", 30000);
+        Run run;
+        run.seconds = clock.nsecsElapsed() / 1e9;
+        // 29 exchanges, each followed by the 100 ms quiet time and the 5 ms step.
+        run.floor = lineSeconds(sim, from) + 29 * 0.105;
+        const QStringList wrong = test::sheetDifferences(tool.sheet(), sim.state());
+        run.valid = ended && wrong.isEmpty() && tool.boxes.shown.size() == 1;
+        if (!run.valid)
+            run.note = ended ? wrong.join("; ") + tool.boxes.texts().join("; ") : "did not end";
+        out << run;
+        test::pause(200);
+    }
+    return out;
+}
+
+QList<Run> writeRuns(int runs)
+{
+    SimProcess sim({"--blank"});
+    ToolSession tool(sim.path());
+    QList<Run> out;
+    if (!tool.connectToModule()) {
+        out.append({0, 0, false, "no connection to the simulator"});
+        return out;
+    }
+    SheetPage &page = tool.sheet();
+    for (int k = 0; k < runs; ++k) {
+        // A full sheet, every field touched.
+        page.Text27->setText("5");
+        page.Text28->setText("60");
+        page.Text30->setText("1.0");
+        page.Text31->setText("30");
+        for (int i = 0; i < ChannelCount; ++i)
+            page.alarmTexts[i]->setText(QStringLiteral("报警信息%1").arg(k * 12 + i));
+        for (QLineEdit *t : page.thresholds)
+            t->setText("2.5");
+        for (QWidget *w : tool.main().sheet()->markedControls())
+            mark(w);
+        // The first step waits 500 ms on the first run, afterwards the
+        // interval the last step of the previous run set.
+        const double lead = k == 0 ? 0.5 : 0.2;
+        const qsizetype before = sim.requests().size();
+        QElapsedTimer clock;
+        clock.start();
+        const bool ended = tool.runSequence("Command17", 20000);
+        Run run;
+        run.seconds = clock.nsecsElapsed() / 1e9;
+        run.floor = lead + 6.85;
+        test::pause(300);
+        const qsizetype frames = sim.requests().size() - before;
+        run.valid = ended && frames == 29;
+        if (!run.valid)
+            run.note = QStringLiteral("%1 frames sent").arg(frames);
+        out << run;
+    }
+    return out;
+}
+
+bool report(const QString &what, const QList<Run> &runs)
+{
+    bool valid = true;
+    QList<double> ratios;
+    for (int k = 0; k < runs.size(); ++k) {
+        const Run &r = runs[k];
+        const double ratio = r.floor > 0 ? r.seconds / r.floor : 0;
+        std::printf("%s run %d: %.3f s, floor %.3f s, %.4f%s%s\n", qPrintable(what), k + 1, r.seconds, r.floor, ratio,
+                    r.valid ? "" : "  INVALID: ", qPrintable(r.note));
+        valid = valid && r.valid;
+        ratios << ratio;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.isEmpty() ? 0 : ratios[ratios.size() / 2];
+    std::printf("ratio %.4f\n", median);
+    std::fflush(stdout);
+    return valid;
+}
+
+}  // namespace kx51::bench

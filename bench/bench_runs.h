@@ -1,0 +1,25 @@
+// Timing the tool's own sequences against the paced module simulator.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kx51::bench {
+
+struct Run {
+    double seconds = 0;    // click to unlocked window
+    double floor = 0;      // what the protocol and its schedule allow at best
+    bool valid = true;     // the run did what it should
+    QString note;
+};
+
+// "查  询" repeated: each run is checked against the module's state.
+QList<Run> queryRuns(int runs);
+// "设  置" with every field marked, repeated.
+QList<Run> writeRuns(int runs);
+
+// Prints the runs and, last, "ratio R": the median of run over floor.
+// Returns false when a run was invalid.
+bool report(const QString &what, const QList<Run> &runs);
+
+}  // namespace kx51::bench
