@@ -5,7 +5,10 @@
 //   kx51-bench write [--runs N]        "设  置", every field marked
 //   kx51-bench roundtrip [--configs N] copies random configurations between
 //                                      two simulators and counts differences
+//   kx51-bench startup [--runs N]      start-up to the first painted window
+//                                      against a bare Qt Widgets window
 #include "bench_runs.h"
+#include "startup.h"
 #include "support/round_trip.h"
 
 #include <QApplication>
@@ -44,7 +47,7 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Times the tool's sequences against the module simulator."));
     options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write or roundtrip"));
+    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, roundtrip or startup"));
     options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
     options.addOption(
         {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
@@ -55,6 +58,8 @@ int main(int argc, char *argv[])
         return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
     if (what == "write")
         return bench::report("write", bench::writeRuns(runs)) ? 0 : 1;
+    if (what == "startup")
+        return bench::startupRuns(runs) ? 0 : 1;
     if (what == "roundtrip")
         return roundTrips(std::max(1, options.value("configs").toInt()));
     options.showHelp(2);

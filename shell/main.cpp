@@ -3,6 +3,7 @@
 //                    socat link); the first one is selected.
 #include "shell/app.h"
 #include "shell/port_window.h"
+#include "shell/ui_kit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,10 @@ int main(int argc, char *argv[])
     options.addHelpOption();
     options.addPositionalArgument(QStringLiteral("port"), QStringLiteral("Serial device paths to add to the port list."),
                                   QStringLiteral("[port...]"));
+    const QCommandLineOption exitWhenShown(QStringLiteral("exit-when-shown"),
+                                           QStringLiteral("Quit once the first window has been painted "
+                                                          "(for start-up measurements)."));
+    options.addOption(exitWhenShown);
     options.process(application);
 
     QFont font = QApplication::font();
@@ -26,6 +31,8 @@ int main(int argc, char *argv[])
     QApplication::setFont(font);
 
     kx51::App app(options.positionalArguments());
+    if (options.isSet(exitWhenShown))
+        kx51::ui::quitAfterFirstPaint(app.form1());
     app.form1()->show();
     return QApplication::exec();
 }

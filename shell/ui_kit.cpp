@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
+#include <QCoreApplication>
 
 namespace kx51::ui {
 
@@ -32,6 +34,25 @@ void centreOnScreen(QWidget *window)
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
+
+namespace {
+
+class QuitAfterPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+}  // namespace
+
+void quitAfterFirstPaint(QWidget *window) { window->installEventFilter(new QuitAfterPaint(window)); }
 
 namespace {
 

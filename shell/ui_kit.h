@@ -27,6 +27,9 @@ bool isMarked(const QWidget *w);
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);
 
+// Ends the program once the window has been painted for the first time.
+void quitAfterFirstPaint(QWidget *window);
+
 // Sizes and positions given in twips (15 per pixel at 96 dpi).
 constexpr int px(int twips) { return (twips + 7) / 15; }
 
