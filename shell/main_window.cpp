@@ -3,6 +3,7 @@
 #include "link/frame_link.h"
 #include "service/debug_page.h"
 #include "service/factory_page.h"
+#include "service/service_functions.h"
 #include "sheet/sheet_page.h"
 #include "protocol/response_handlers.h"
 #include "sheet/query_sequence.h"
@@ -12,6 +13,7 @@
 #include "shell/product_picture.h"
 #include "shell/product_site.h"
 #include "shell/wait_window.h"
+#include "write/phone_book.h"
 #include "write/phone_page.h"
 #include "write/write_sequence.h"
 
@@ -133,6 +135,8 @@ MainWindow::MainWindow(WaitWindow *wait)
     connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
     write_ = new WriteSequence(*this, *sheet_);
     connect(sheetPage->Command17, &QPushButton::clicked, write_, &WriteSequence::start);
+    new ServiceFunctions(*this);
+    new PhoneBook(*this);
 
     setFixedSize(ui::px(12495) - 8, ui::px(8325) - 20);
     ui::centreOnScreen(this);

@@ -79,6 +79,36 @@ Message queryGaveUp()
     return {QStringLiteral("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。")};
 }
 
+Message passwordTooShort()
+{
+    return {QStringLiteral("密码长度不足，请输入两位密码！"), Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
+Message passwordRetype() { return {QStringLiteral("请重新输入两个字节的汉字或字符！")}; }
+
+Message confirmFactoryReset()
+{
+    return {QStringLiteral("是否将短信报警模块恢复出厂参数设置？"), Buttons::YesNo, Icon::Warning, WarningTitle};
+}
+
+Message powerCycleModule() { return {QStringLiteral("请重新给短信报警模块上电！")}; }
+
+Message confirmDefaultNumber()
+{
+    return {QStringLiteral("号码存在未设定的电话号码，若采用默认的电话号码“13500000000”。"), Buttons::YesNo,
+            Icon::Warning, WarningTitle};
+}
+
+Message phoneNumberNotStartingWith1(QChar slotCode)
+{
+    return {QStringLiteral("您输入的 号码%1 非1开头，请重新设置号码后，再次设置号码。").arg(slotCode)};
+}
+
+Message phoneNumberBadPrefix(QChar slotCode)
+{
+    return {QStringLiteral("您输入的 号码%1 非13、15、18开头，请重新设置号码后，再次设置号码。").arg(slotCode)};
+}
+
 Message unsendableValues(const QStringList &fields)
 {
     return {QStringLiteral("以下参数不是有效的数值：%1。\n本次没有写入任何参数，请修改后再点“设置”按钮。")

@@ -48,4 +48,15 @@ Message queryGaveUp();
 // The write: marked fields whose text is not a number, by name.
 Message unsendableValues(const QStringList &fields);
 
+// The service functions.
+Message passwordTooShort();
+Message passwordRetype();
+Message confirmFactoryReset();
+Message powerCycleModule();
+
+// The phone book; a number is named by its slot code.
+Message confirmDefaultNumber();
+Message phoneNumberNotStartingWith1(QChar slotCode);
+Message phoneNumberBadPrefix(QChar slotCode);
+
 }  // namespace kx51::msg
