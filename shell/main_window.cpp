@@ -167,11 +167,14 @@ void MainWindow::openWait() { wait_->showOver(this); }
 
 void MainWindow::stopEverything()
 {
-    // Only the window's own timers; widgets keep theirs.
+    // The window's own timers and its link's; widgets, and the progress
+    // window's animation when it is shown over this window, keep theirs.
     static const QRegularExpression ours(QStringLiteral("^Timer\\d+$"));
-    for (QTimer *t : findChildren<QTimer *>(ours)) {
-        if (t != Timer5)
-            t->stop();
+    for (QObject *owner : {static_cast<QObject *>(this), static_cast<QObject *>(link_)}) {
+        for (QTimer *t : owner->findChildren<QTimer *>(ours, Qt::FindDirectChildrenOnly)) {
+            if (t != Timer5)
+                t->stop();
+        }
     }
     link_->StepNo = 0;
     link_->RxPos = 0;

@@ -237,6 +237,7 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     connectToModule();
     MainWindow *main = app->mainWindow();
     main->lockAll();  // as a running sequence would
+    main->openWait();
     main->link()->StepNo = 90;
     main->link()->Timer7->start();
     const int before = boxes->shown.size();
@@ -257,6 +258,8 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY(main->Command1->isEnabled());
     QVERIFY(!main->link()->Timer7->isActive());
     QCOMPARE(int(main->link()->StepNo), 0);
+    QVERIFY(!app->wait()->isVisible());
+    QVERIFY(app->wait()->Timer2->isActive());  // its animation runs for its whole life
 }
 
 void ShellTest::exitAsksAndCancelKeepsRunning()
