@@ -2,7 +2,6 @@
 
 #include "shell/controls.h"
 
-#include <QFont>
 
 namespace kx51 {
 
@@ -13,13 +12,7 @@ QString relayCommandText(int k) { return QString::number(k / 2 + 1) + (k % 2 == 
 
 DebugPage::DebugPage(QWidget *parent) : QWidget(parent)
 {
-    auto *heading =
-        ui::label(this, QStringLiteral("Label4"), QStringLiteral("短信报警模块调试界面"), 0, 400, 12100, 400);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont big = heading->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    heading->setFont(big);
+    ui::heading(this, QStringLiteral("Label4"), QStringLiteral("短信报警模块调试界面"), 400);
 
     auto *relays = ui::frame(this, QStringLiteral("Frame8"), QStringLiteral("继电器控制"), 300, 1200, 3600, 4200);
     for (int k = 0; k < 6; ++k) {

@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+
 namespace kx51 {
 
 using ui::make;
@@ -11,13 +12,7 @@ using ui::place;
 
 FactoryPage::FactoryPage(QWidget *parent) : QWidget(parent)
 {
-    auto *heading = ui::label(this, QStringLiteral("Lable2"), QStringLiteral("短信报警模块出厂设置及密码设置界面"), 0, 500,
-                              12100, 400);
-    heading->setAlignment(Qt::AlignCenter);
-    QFont big = heading->font();
-    big.setPointSize(14);
-    big.setBold(true);
-    heading->setFont(big);
+    ui::heading(this, QStringLiteral("Lable2"), QStringLiteral("短信报警模块出厂设置及密码设置界面"), 500);
 
     auto *reset = ui::frame(this, QStringLiteral("Frame1"), QStringLiteral("恢复出厂设置"), 600, 1500, 5200, 3000);
     Command6 = make<QPushButton>(reset, QStringLiteral("Command6"), QStringLiteral("恢复出厂设置"));

@@ -11,6 +11,17 @@ QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, 
     return l;
 }
 
+QLabel *heading(QWidget *page, const QString &name, const QString &text, int y)
+{
+    QLabel *l = label(page, name, text, 0, y, 12100, 400);
+    l->setAlignment(Qt::AlignCenter);
+    QFont big = l->font();
+    big.setPointSize(14);
+    big.setBold(true);
+    l->setFont(big);
+    return l;
+}
+
 QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, int x, int y, int width, int height)
 {
     auto *g = new QGroupBox(caption, parent);

@@ -26,6 +26,8 @@ T *make(QWidget *parent, const QString &name, const QString &text = QString())
 }
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, int x, int y, int width, int height = 255);
+// A page's heading: large, bold, centred across the page at y.
+QLabel *heading(QWidget *page, const QString &name, const QString &text, int y);
 QGroupBox *frame(QWidget *parent, const QString &name, const QString &caption, int x, int y, int width, int height);
 
 }  // namespace kx51::ui

@@ -1,25 +1,17 @@
 // The serial line: open failures sorted by kind, and a port that goes away.
 #include "link/serial_line.h"
+#include "support/cpu_time.h"
 #include "support/pty_pair.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kx51;
 using kx51::test::PtyPair;
-
-namespace {
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-}  // namespace
+using kx51::test::cpuSeconds;
 
 class SerialLineTest : public QObject {
     Q_OBJECT

@@ -7,29 +7,24 @@
 #include "shell/port_window.h"
 #include "shell/wait_window.h"
 #include "support/message_script.h"
+#include "support/cpu_time.h"
 #include "support/pty_pair.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
-#include <sys/resource.h>
 
 using namespace kx51;
 using kx51::test::MessageScript;
 using kx51::test::PtyPair;
+using kx51::test::cpuSeconds;
 
 namespace {
 const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
 const QByteArray Probe = Head + QByteArray::fromHex("0303");
 const QByteArray AlarmAnswer = Head + QByteArray::fromHex("03030305");
 
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 }  // namespace
 
 class ShellTest : public QObject {
