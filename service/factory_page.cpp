@@ -4,7 +4,6 @@
 
 #include <QFont>
 
-
 namespace kx51 {
 
 using ui::make;
