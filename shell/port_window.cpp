@@ -6,7 +6,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
+#include <QShortcut>
 #include <QLabel>
 
 namespace kx51 {
@@ -43,6 +43,9 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(frame->width() - 88, 92, 76, 30);
     connect(Command2, &QPushButton::clicked, this, &PortWindow::exitRequested);
+    // Escape presses "退 出", the window's cancel button.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -74,13 +77,5 @@ void PortWindow::closeEvent(QCloseEvent *e)
     emit exitRequested();
 }
 
-void PortWindow::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        Command2->click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
 
 }  // namespace kx51

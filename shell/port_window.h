@@ -31,7 +31,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
 };
 
 }  // namespace kx51

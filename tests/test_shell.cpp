@@ -272,6 +272,14 @@ void ShellTest::exitAsksAndCancelKeepsRunning()
     app->form1()->close();  // closing the window asks the same
     QCOMPARE(boxes->shown.size(), 2);
     QVERIFY(app->form1()->isVisible());
+
+    boxes->answer({Answer::Cancel});
+    app->form1()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app->form1()));
+    app->form1()->Combo1->setFocus();
+    QTest::keyClick(app->form1()->Combo1, Qt::Key_Escape);  // Escape presses "退 出"
+    QCOMPARE(boxes->shown.size(), 3);
+    QCOMPARE(boxes->shown[2].text, QString("确认退出"));
 }
 
 void ShellTest::waitLabelAnimates()
