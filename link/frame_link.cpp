@@ -66,10 +66,7 @@ void FrameLink::InitFrameHead() { req::InitFrameHead(TxBuf); }
 bool FrameLink::SendFrame(quint8 last)
 {
     const QByteArray frame(reinterpret_cast<const char *>(TxBuf.data()), last + 1);
-    if (!port_->write(frame))
-        return false;
-    emit frameSent(frame);
-    return true;
+    return port_->write(frame);
 }
 
 void FrameLink::ComTR()

@@ -76,9 +76,6 @@ public:
     // 0, after ConnFlag has been set to 1.
     void setHandshakeHook(std::function<void()> hook) { handshake_ = std::move(hook); }
 
-signals:
-    void frameSent(const QByteArray &frame);
-
 private:
     void quietTick();
     void advanceStep();

@@ -107,7 +107,6 @@ void QuerySequence::stepTick()
     wait->hide();
     wait->setBar(0);
     wait->WaitAnimStep = 0;
-    emit finished();
 }
 
 void QuerySequence::timeoutTick()

@@ -20,10 +20,6 @@ public:
     // The click on "查  询".
     void start();
 
-signals:
-    // The sequence has ended, read whole or given up.
-    void finished();
-
 private:
     void stepTick();     // Timer8
     void timeoutTick();  // Timer7

@@ -234,7 +234,6 @@ void WriteSequence::stepTick()
         wait->hide();
         wait->setBar(0);
         wait->WaitAnimStep = 0;
-        emit finished();
         return;
     }
     Timer9->setInterval(runStep(step));

@@ -36,9 +36,6 @@ public:
     // window coefficient), by their captions; empty when all can be sent.
     QStringList unsendableFields() const;
 
-signals:
-    void finished();
-
 private:
     void stepTick();
     // Sends the row of this step if one of its fields is marked; returns the
