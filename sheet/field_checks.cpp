@@ -1,6 +1,7 @@
 #include "sheet/field_checks.h"
 
 #include "shell/messages.h"
+#include "shell/ui_kit.h"
 #include "write/encoding.h"
 #include "protocol/codes.h"
 
@@ -107,6 +108,19 @@ std::optional<Message> refusedKey(FieldKind kind, QChar c)
     case FieldKind::Phone5: return msg::phone5KeyRefused();
     }
     return std::nullopt;
+}
+
+void guardKeystrokes(QLineEdit *box, FieldKind kind)
+{
+    ui::watchInput(box, {.typed =
+                             [box, kind](QChar c) {
+                                 const auto refused = refusedKey(kind, c);
+                                 if (refused)
+                                     ask(box->window(), *refused);
+                                 ui::setTextColour(box, ui::MarkColour);
+                                 return !refused;
+                             },
+                         .pressed = {}});
 }
 
 void checkField(FieldKind kind, QLineEdit *box)

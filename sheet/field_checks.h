@@ -27,6 +27,11 @@ enum class FieldKind {
 // The message for a refused character, or nullopt when the field takes it.
 std::optional<Message> refusedKey(FieldKind kind, QChar c);
 
+// Installs the field's keystroke filter on the box: a refused character is
+// dropped with its message, and every typed character marks the box, a
+// refused one once the message has been closed.
+void guardKeystrokes(QLineEdit *box, FieldKind kind);
+
 // Runs the field's text check on the box (a no-op for phone numbers). It may
 // set the box's text, which runs the check again before this run goes on,
 // and show messages.

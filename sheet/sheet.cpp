@@ -13,15 +13,7 @@ namespace {
 // character, once its message has been closed.
 void guardNumericField(QLineEdit *box, FieldKind kind)
 {
-    ui::watchInput(box, {.typed =
-                             [box, kind](QChar c) {
-                                 const auto refused = refusedKey(kind, c);
-                                 if (refused)
-                                     ask(box->window(), *refused);
-                                 mark(box);
-                                 return !refused;
-                             },
-                         .pressed = {}});
+    guardKeystrokes(box, kind);
     QObject::connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
 }
 

@@ -55,19 +55,8 @@ PhoneBook::PhoneBook(MainWindow &main)
 // refused one once its message has been closed.
 void PhoneBook::guardBoxes()
 {
-    for (int n = 1; n <= PhoneCount; ++n) {
-        QLineEdit *box = main_.phonePage->number(n);
-        const FieldKind kind = n == 5 ? FieldKind::Phone5 : FieldKind::Phone;
-        ui::watchInput(box, {.typed =
-                                 [box, kind](QChar c) {
-                                     const auto refused = refusedKey(kind, c);
-                                     if (refused)
-                                         ask(box->window(), *refused);
-                                     ui::setTextColour(box, ui::MarkColour);
-                                     return !refused;
-                                 },
-                             .pressed = {}});
-    }
+    for (int n = 1; n <= PhoneCount; ++n)
+        guardKeystrokes(main_.phonePage->number(n), n == 5 ? FieldKind::Phone5 : FieldKind::Phone);
 }
 
 void PhoneBook::startWrite()
