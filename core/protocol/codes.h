@@ -25,6 +25,8 @@ std::optional<int> slotFromCode(quint8 byte);
 // An analog byte b stands for b * 10 / 256 volts, shown with one decimal.
 double analogVolts(quint8 b);
 QString analogText(quint8 b);
+// The tenths of a volt an analog byte shows as: 64 -> 25 ("2.5").
+int tenthsFromAnalogByte(quint8 b);
 
 // Formats a value with one decimal, halves away from zero ("0.0").
 QString oneDecimal(double value);

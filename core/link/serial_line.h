@@ -5,6 +5,10 @@
 // After a successful open, the first real error (an unplugged adapter, a pty
 // whose other end closed) closes the port at once and is reported once by
 // lost(). Left open, such a port keeps failing every read at full speed.
+//
+// lost() always arrives as a queued event, never inside write(): a send can
+// be the first to meet a dead port, and whoever sent must not find the
+// world changed under it before write() has returned false.
 #pragma once
 
 #include <QObject>
@@ -37,8 +41,9 @@ public:
     bool isOpen() const;
     QString path() const;
 
-    // Hands the whole block to the port in one write. False when the port
-    // is not open or refused the bytes.
+    // Hands the whole block to the port in one write and pushes it to the
+    // device at once. True only when every byte was taken and the port is
+    // still alive afterwards: the frame left whole.
     bool write(const QByteArray &bytes);
     qint64 read(char *into, qint64 max);
     qint64 bytesAvailable() const;
@@ -52,6 +57,7 @@ private:
 
     QSerialPort *port_;
     bool open_ = false;
+    int opened_ = 0;  // counts opens, so a loss is never reported for a later one
 };
 
 // Sorts an open failure by kind from the port's error and the device path.

@@ -1,21 +1,34 @@
-// Answer layouts of the module, decoded from the receive buffer at their
-// fixed offsets. The decoders read only indices 0..52 of the buffer and
-// never look at how many bytes actually arrived: stale bytes of an earlier
-// frame are read like fresh ones.
+// Answer layouts of the module. Every answer has a fixed length set by its
+// command; a gathered frame is taken as an answer only when it starts with
+// the head, carries op code 3, names a command that answers, and is at
+// least that long. The decoders read an accepted frame at fixed offsets,
+// never past its end.
 #pragma once
 
-#include "protocol/frame.h"
+#include "core/protocol/frame.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <array>
-#include <span>
+#include <optional>
 
 namespace kx51::rsp {
 
-using Rx = std::span<const quint8>;
+using Rx = QByteArrayView;
 
-// Highest index any decoder reads.
-constexpr int LastIndexRead = 52;
+// Bytes of the answer to this command, head included; nullopt for a
+// command that is never answered (0, 8, 14 and above).
+std::optional<int> answerLength(quint8 cmd);
+
+// Starts with the head and carries op code 3 (at least ten bytes): enough
+// for the connection probe's answer, whose payload is never read.
+bool hasAnswerHead(Rx frame);
+
+// The frame's command when it is a whole answer; nullopt otherwise.
+std::optional<Cmd> acceptedAnswer(Rx frame);
+
+// The commands whose answers move the query on.
+bool advancesQuery(quint8 cmd);
 
 // Wide characters: two bytes per UTF-16 unit, high byte first.
 QString wideText(Rx rx, int from, int count);

@@ -1,4 +1,4 @@
-#include "protocol/codes.h"
+#include "core/protocol/codes.h"
 
 #include <cmath>
 
@@ -38,6 +38,10 @@ QString oneDecimal(double value)
     // 0.15 (not exact) both round half away from zero, as a "0.0" format does.
     const double tenths = value * 10.0;
     const double rounded = std::round(tenths + (tenths >= 0 ? 1e-9 : -1e-9));
+    // Beyond what a whole number of tenths can hold exactly (a pasted run
+    // of digits), the digits of the double are all there is to show.
+    if (!(std::fabs(rounded) < 1e15))
+        return QString::number(rounded / 10.0, 'f', 1);
     const long long t = static_cast<long long>(rounded);
     const long long a = t < 0 ? -t : t;
     QString text = QString::number(a / 10) + QLatin1Char('.') + QString::number(a % 10);
@@ -45,5 +49,8 @@ QString oneDecimal(double value)
 }
 
 QString analogText(quint8 b) { return oneDecimal(analogVolts(b)); }
+
+// b * 100 / 256 rounded half up, as the one-decimal text rounds it.
+int tenthsFromAnalogByte(quint8 b) { return (b * 100 + 128) / 256; }
 
 }  // namespace kx51

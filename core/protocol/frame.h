@@ -8,18 +8,13 @@
 
 namespace kx51 {
 
-// Both frame buffers hold 1001 bytes and are never cleared: a short frame
-// leaves the tail of an earlier, longer one in place, and handlers read
-// fixed offsets.
-constexpr int FrameBufferSize = 1001;
-using FrameBuffer = std::array<quint8, FrameBufferSize>;
-
 constexpr std::array<quint8, 8> FrameHead{0x1F, 0x2F, 0x3F, 0x4F, 0x5F, 0x6F, 0x7F, 0x8F};
 constexpr int CmdCodeIndex = 8;
 constexpr int OpCodeIndex = 9;
 constexpr int PayloadIndex = 10;
 
-// Highest receive index ever written; further bytes of a burst overwrite it.
+// Highest receive index ever written; further bytes of a burst overwrite
+// it, so a gathered frame is at most 101 bytes long.
 constexpr int RxLastIndex = 100;
 
 enum class Cmd : quint8 {

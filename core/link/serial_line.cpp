@@ -1,4 +1,4 @@
-#include "link/serial_line.h"
+#include "core/link/serial_line.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -27,6 +27,7 @@ OpenResult SerialLine::open(const QString &path)
         return result;
     }
     open_ = true;
+    ++opened_;
     return {};
 }
 
@@ -50,7 +51,7 @@ bool SerialLine::write(const QByteArray &bytes)
     // turn of the event loop; a frame leaves now.
     const bool taken = port_->write(bytes) == bytes.size();
     port_->flush();
-    return taken;
+    return taken && open_;
 }
 
 qint64 SerialLine::read(char *into, qint64 max) { return open_ ? port_->read(into, max) : 0; }
@@ -63,7 +64,14 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
         return;
     const QString reason = port_->errorString();
     close();
-    emit lost(reason);
+    const int opened = opened_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, reason, opened] {
+            if (opened == opened_ && !open_)
+                emit lost(reason);
+        },
+        Qt::QueuedConnection);
 }
 
 OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,

@@ -1,0 +1,276 @@
+#include "core/config/config_json.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <cmath>
+
+namespace kx51 {
+
+namespace {
+
+// Thrown inside the reader only; configFromJson turns it into its message.
+struct JsonFault {
+    QString text;
+};
+
+[[noreturn]] void fault(const QString &where, const QString &what) { throw JsonFault{where + QStringLiteral("：") + what}; }
+
+void onlyKnownKeys(const QJsonObject &object, const QString &where, const QStringList &known)
+{
+    for (const QString &key : object.keys()) {
+        if (!known.contains(key))
+            fault(where.isEmpty() ? key : where + QLatin1Char('.') + key, QStringLiteral("未知的键"));
+    }
+}
+
+int wholeNumber(const QJsonValue &v, const QString &where)
+{
+    const double d = v.toDouble();
+    if (!v.isDouble() || d != std::trunc(d) || std::fabs(d) > 1e6)
+        fault(where, QStringLiteral("应为整数"));
+    return int(d);
+}
+
+int tenthsOf(const QJsonValue &v, const QString &where)
+{
+    const double tenths = v.toDouble() * 10.0;
+    if (!v.isDouble() || std::fabs(tenths) > 1e6 || std::fabs(tenths - std::round(tenths)) > 1e-6)
+        fault(where, QStringLiteral("应为最多一位小数的数值（伏）"));
+    return int(std::lround(tenths));
+}
+
+bool boolValue(const QJsonValue &v, const QString &where)
+{
+    if (!v.isBool())
+        fault(where, QStringLiteral("应为 true 或 false"));
+    return v.toBool();
+}
+
+QString textValue(const QJsonValue &v, const QString &where)
+{
+    if (!v.isString())
+        fault(where, QStringLiteral("应为文本"));
+    return v.toString();
+}
+
+QJsonArray listOf(const QJsonValue &v, const QString &where, qsizetype size)
+{
+    if (!v.isArray() || v.toArray().size() != size)
+        fault(where, QStringLiteral("应为%1项的列表").arg(size));
+    return v.toArray();
+}
+
+quint16 numbersOf(const QJsonValue &v, const QString &where)
+{
+    if (!v.isArray())
+        fault(where, QStringLiteral("应为号码1到16的列表"));
+    quint16 mask = 0;
+    const QJsonArray list = v.toArray();
+    for (qsizetype k = 0; k < list.size(); ++k) {
+        const QString at = QStringLiteral("%1[%2]").arg(where).arg(k);
+        const int n = wholeNumber(list[k], at);
+        if (n < 1 || n > PhoneCount)
+            fault(at, QStringLiteral("应为号码1到16"));
+        mask |= quint16(1u << (n - 1));
+    }
+    return mask;
+}
+
+class Reader {
+public:
+    Reader(const ConfigReadOptions &options) : options_(options) { doc_.config = options.base; }
+
+    ConfigDocument read(const QJsonObject &json)
+    {
+        QStringList known{"format", "channels", "alarmCount", "alarmInterval", "windowCoefficient",
+                          "debounceDelay", "phones", "password"};
+        known += options_.extraKeys;
+        onlyKnownKeys(json, {}, known);
+        if (!json.contains("format"))
+            fault("format", QStringLiteral("缺少格式版本（应为%1）").arg(ConfigFormat));
+        if (json["format"] != QJsonValue(ConfigFormat))
+            fault("format", QStringLiteral("不支持的格式版本（应为%1）").arg(ConfigFormat));
+        ModuleConfig &c = doc_.config;
+        if (json.contains("channels")) {
+            const QJsonArray list = listOf(json["channels"], "channels", ChannelCount);
+            for (int i = 0; i < ChannelCount; ++i)
+                readChannel(i, list[i], QStringLiteral("channels[%1]").arg(i));
+        }
+        scalar(json, "alarmCount", {FieldKind::AlarmCount}, c.alarmCount, wholeNumber);
+        scalar(json, "alarmInterval", {FieldKind::AlarmInterval}, c.alarmInterval, wholeNumber);
+        scalar(json, "windowCoefficient", {FieldKind::WindowCoefficient}, c.windowCoefficient, tenthsOf);
+        scalar(json, "debounceDelay", {FieldKind::DebounceDelay}, c.debounceDelay, wholeNumber);
+        if (json.contains("phones")) {
+            const QJsonArray list = listOf(json["phones"], "phones", PhoneCount);
+            for (int n = 0; n < PhoneCount; ++n) {
+                c.phones[n] = textValue(list[n], QStringLiteral("phones[%1]").arg(n));
+                checked({FieldKind::Phone, n}, QStringLiteral("phones[%1]").arg(n));
+            }
+        }
+        if (json.contains("password")) {
+            if (!options_.passwordAllowed)
+                fault("password", QStringLiteral("配置文件中不读取密码；要写入密码，请明确要求"));
+            const QString password = textValue(json["password"], "password");
+            if (password.size() != PasswordChars)
+                fault("password", QStringLiteral("应为两个汉字或字符"));
+            doc_.password = password;
+        }
+        return doc_;
+    }
+
+private:
+    using Convert = int (*)(const QJsonValue &, const QString &);
+
+    void scalar(const QJsonObject &json, const char *key, FieldId field, int &into, Convert convert)
+    {
+        if (!json.contains(key))
+            return;
+        into = convert(json[key], key);
+        checked(field, key);
+    }
+
+    void checked(FieldId field, const QString &where)
+    {
+        doc_.present.insert(field);
+        const QList<Problem> problems = checkFields(doc_.config, {field}, options_.range);
+        if (!problems.isEmpty())
+            fault(where, problems.first().text);
+    }
+
+    void readChannel(int i, const QJsonValue &v, const QString &where)
+    {
+        if (!v.isObject())
+            fault(where, QStringLiteral("应为对象"));
+        const QJsonObject o = v.toObject();
+        const bool digital = isDigitalChannel(i);
+        onlyKnownKeys(o, where,
+                      {"channel", "enabled", digital ? "level" : "threshold", "relay", "numbers", "text"});
+        ChannelConfig &ch = doc_.config.channels[i];
+        if (o.contains("channel") && o["channel"] != QJsonValue(channelName(i)))
+            fault(where + ".channel", QStringLiteral("第%1个通道应为 %2").arg(i + 1).arg(channelName(i)));
+        if (o.contains("enabled")) {
+            ch.enabled = boolValue(o["enabled"], where + ".enabled");
+            doc_.present.insert({FieldKind::Enabled, i});
+        }
+        if (digital && o.contains("level")) {
+            const QJsonValue level = o["level"];
+            if (level != QJsonValue("high") && level != QJsonValue("low"))
+                fault(where + ".level", QStringLiteral("应为 \"high\"（高）或 \"low\"（低）"));
+            ch.highLevel = level == QJsonValue("high");
+            doc_.present.insert({FieldKind::Level, i});
+        }
+        if (!digital && o.contains("threshold")) {
+            ch.threshold = tenthsOf(o["threshold"], where + ".threshold");
+            checked({FieldKind::Threshold, i}, where + ".threshold");
+        }
+        if (o.contains("relay")) {
+            ch.relay = wholeNumber(o["relay"], where + ".relay");
+            checked({FieldKind::Relay, i}, where + ".relay");
+        }
+        if (o.contains("numbers")) {
+            ch.numbers = numbersOf(o["numbers"], where + ".numbers");
+            doc_.present.insert({FieldKind::Numbers, i});
+        }
+        if (o.contains("text")) {
+            // A module fills a text with spaces: trailing ones are not part of it.
+            QString text = textValue(o["text"], where + ".text");
+            while (text.endsWith(QLatin1Char(' ')))
+                text.chop(1);
+            ch.text = text;
+            checked({FieldKind::Text, i}, where + ".text");
+        }
+    }
+
+    const ConfigReadOptions &options_;
+    ConfigDocument doc_;
+};
+
+QJsonValue volts(int tenths) { return QJsonValue(tenths / 10.0); }
+
+}  // namespace
+
+std::optional<ConfigDocument> configFromJson(const QJsonObject &json, const ConfigReadOptions &options,
+                                             QString &error)
+{
+    try {
+        return Reader(options).read(json);
+    } catch (const JsonFault &f) {
+        error = f.text;
+        return std::nullopt;
+    }
+}
+
+QJsonObject configToJson(const ModuleConfig &c, const std::optional<QString> &password)
+{
+    QJsonArray channels;
+    for (int i = 0; i < ChannelCount; ++i) {
+        const ChannelConfig &ch = c.channels[i];
+        QJsonArray numbers;
+        for (int n = 1; n <= PhoneCount; ++n) {
+            if (ch.numbers >> (n - 1) & 1)
+                numbers.append(n);
+        }
+        QJsonObject o{{"channel", channelName(i)},
+                      {"enabled", ch.enabled},
+                      {"relay", ch.relay},
+                      {"numbers", numbers},
+                      {"text", ch.text}};
+        if (isDigitalChannel(i))
+            o["level"] = ch.highLevel ? "high" : "low";
+        else
+            o["threshold"] = volts(ch.threshold);
+        channels.append(o);
+    }
+    QJsonObject json{
+        {"format", ConfigFormat},
+        {"channels", channels},
+        {"alarmCount", c.alarmCount},
+        {"alarmInterval", c.alarmInterval},
+        {"windowCoefficient", volts(c.windowCoefficient)},
+        {"debounceDelay", c.debounceDelay},
+        {"phones", QJsonArray::fromStringList(QStringList(c.phones.begin(), c.phones.end()))},
+    };
+    if (password)
+        json["password"] = *password;
+    return json;
+}
+
+std::optional<QJsonObject> readJsonFile(const QString &path, QString &error)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        error = QStringLiteral("是一个文件夹，不是文件");
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("无法读取：%1").arg(file.errorString());
+        return std::nullopt;
+    }
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    if (parse.error != QJsonParseError::NoError) {
+        error = QStringLiteral("不是有效的 JSON：%1（位置 %2）").arg(parse.errorString()).arg(parse.offset);
+        return std::nullopt;
+    }
+    if (!doc.isObject()) {
+        error = QStringLiteral("应为一个 JSON 对象");
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+bool writeJsonFile(const QString &path, const QJsonObject &json, QString &error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kx51

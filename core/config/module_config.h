@@ -1,0 +1,56 @@
+// The module's alarm configuration as a value: what the sheet and the
+// phone book show, in the units they show it in. Everything that reads,
+// compares, writes or verifies a configuration speaks in this value and in
+// field ids (fields.h).
+#pragma once
+
+#include "core/protocol/codes.h"
+
+#include <QString>
+#include <array>
+
+namespace kx51 {
+
+constexpr int DigitalChannelCount = 4;  // DI1..DI4 are channels 0..3
+constexpr int ThresholdCount = 8;       // the analog channels 4..11
+constexpr int PhoneDigits = 11;
+constexpr int PasswordChars = 2;
+
+inline bool isDigitalChannel(int channel) { return channel < DigitalChannelCount; }
+
+struct ChannelConfig {
+    bool enabled = false;
+    bool highLevel = false;  // DI channels: alarms at the high level ("高")
+    int threshold = 0;       // AI channels: tenths of a volt
+    int relay = 0;           // 0 none, 1..3
+    quint16 numbers = 0;     // bit n - 1: the channel alarms phone number n
+    QString text;            // the alarm text, without trailing spaces
+
+    bool operator==(const ChannelConfig &) const = default;
+};
+
+struct ModuleConfig {
+    std::array<ChannelConfig, ChannelCount> channels{};
+    int alarmCount = 0;
+    int alarmInterval = 0;       // minutes
+    int windowCoefficient = 0;   // tenths of a volt
+    int debounceDelay = 0;       // seconds
+    std::array<QString, PhoneCount> phones{};
+
+    bool operator==(const ModuleConfig &) const = default;
+};
+
+// The settings a module leaves the factory with (and gets back from a
+// factory reset): no alarm text, no channel enabled, no number, no relay,
+// alarm count 3, interval 5 min, every threshold, the window coefficient and
+// the debounce delay 0, every level low, every phone number 13500000000.
+ModuleConfig factoryConfig();
+
+// What a module reports besides its configuration.
+struct ModuleFacts {
+    QString firmware;                    // six single-byte characters
+    std::array<bool, 4> digitalInputs{};  // DI1..DI4 high
+    std::array<int, 4> analogInputs{};    // AI1..AI4, tenths of a volt
+};
+
+}  // namespace kx51

@@ -1,0 +1,77 @@
+// An exchange as data: the steps to take in order, each with the request it
+// sends (or none), the answers it waits for, the pause before the next step
+// and what it does to the progress display. Plans are pure values built by
+// plans.h, so what a sequence puts on the wire can be compared as a table.
+#pragma once
+
+#include "core/config/fields.h"
+
+#include <QByteArray>
+#include <QList>
+#include <optional>
+
+namespace kx51::exchange {
+
+// Which step timer paces a plan; each keeps the interval its last step set.
+enum class Pace {
+    Query,      // Timer8, 5 ms after each answer; Timer7 times the answers out
+    Write,      // Timer9, 500 ms before the first run's first step
+    PhoneBook,  // Timer2
+    ShortLock,  // Timer4, 200 ms
+    LongLock,   // Timer3, 1000 ms
+    Immediate,  // no timer: the run ends with its only step
+};
+
+struct Progress {
+    enum Kind : quint8 { Keep, Set, Add };
+    Kind kind = Keep;
+    int value = 0;
+
+    static Progress set(int v) { return {Set, v}; }
+    static Progress add(int v) { return {Add, v}; }
+    int applied(int current) const { return kind == Set ? value : kind == Add ? current + value : current; }
+    bool operator==(const Progress &) const = default;
+};
+
+// Something the user is told before a step, in place of its request.
+struct Notice {
+    enum Kind : quint8 { PhoneNotStartingWith1, PhoneBadPrefix, PhoneTooShort };
+    Kind kind;
+    int phone;  // 1..16
+    bool operator==(const Notice &) const = default;
+};
+
+struct Step {
+    int stepNo = 0;                // the step's number in its sequence (StepNo)
+    QByteArray request;            // empty: nothing goes out
+    QList<quint8> awaits;          // answers that complete the step; empty: none awaited
+    int awaitSelector = -1;        // byte 10 the answer must carry, when not -1
+    std::optional<int> pauseMs;    // step timer interval to the next step; nullopt keeps it
+    FieldSet fields;               // the fields the step accounts for
+    Progress progress;             // on the step (on its first send)
+    Progress retryProgress;        // on a send repeated after a time-out
+    std::optional<Notice> notice;  // told before the step
+    bool closesProgress = false;   // the progress display closes with this step
+
+    bool awaitsAnswer() const { return !awaits.isEmpty() && !request.isEmpty(); }
+    bool operator==(const Step &) const = default;
+};
+
+struct Plan {
+    Pace pace = Pace::Immediate;
+    QList<Step> steps;
+    int answerTimeoutMs = 1600;
+    int tries = 3;  // sends of a step that waits, time-outs included
+
+    FieldSet fields() const;
+};
+
+inline FieldSet Plan::fields() const
+{
+    FieldSet all;
+    for (const Step &s : steps)
+        all.insert(s.fields);
+    return all;
+}
+
+}  // namespace kx51::exchange

@@ -1,0 +1,73 @@
+#include "core/link/frame_link.h"
+
+#include "core/protocol/answers.h"
+
+namespace kx51 {
+
+FrameLink::FrameLink(QObject *timerOwner, QObject *parent)
+    : QObject(parent), Timer1(new QTimer(timerOwner ? timerOwner : this)), port_(new SerialLine(this))
+{
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    // A coarse timer may fire up to 5% early or late and would split or
+    // join bursts that are ~100 ms apart at random.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &FrameLink::quietTick);
+    connect(port_, &SerialLine::readyRead, this, &FrameLink::ComTR);
+}
+
+bool FrameLink::SendFrame(const QByteArray &frame) { return port_->write(frame); }
+
+void FrameLink::ComTR()
+{
+    // One read per chunk instead of one per byte: the result is the same,
+    // since the quiet time restarts after the last byte of the chunk.
+    char chunk[4096];
+    bool any = false;
+    for (;;) {
+        const qint64 n = port_->read(chunk, sizeof chunk);
+        if (n <= 0)
+            break;
+        Timer1->stop();
+        for (qint64 i = 0; i < n; ++i) {
+            if (RxPos > RxLastIndex)
+                RxPos = RxLastIndex;
+            RxBuf[RxPos++] = static_cast<quint8>(chunk[i]);
+        }
+        any = true;
+    }
+    if (!any)
+        return;
+    if (lengthAware_ && rsp::acceptedAnswer(QByteArrayView(RxBuf.data(), RxPos)))
+        quietTick();
+    else
+        Timer1->start();
+}
+
+void FrameLink::clear()
+{
+    Timer1->stop();
+    RxPos = 0;
+    held_.clear();
+}
+
+void FrameLink::quietTick()
+{
+    Timer1->stop();
+    if (RxPos == 0)
+        return;
+    held_.append(QByteArray(reinterpret_cast<const char *>(RxBuf.data()), RxPos));
+    RxPos = 0;
+    if (!handing_)
+        handOver();
+}
+
+void FrameLink::handOver()
+{
+    handing_ = true;
+    while (!held_.isEmpty())
+        emit frameGathered(held_.takeFirst());
+    handing_ = false;
+}
+
+}  // namespace kx51

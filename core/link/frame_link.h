@@ -1,0 +1,62 @@
+// The frame link: sends a built request, gathers received bytes until the
+// line has been quiet for 100 ms, and hands over each gathered frame with
+// exactly the bytes that arrived (at most 101: further bytes of one burst
+// overwrite the last place). Checking and dispatching a frame is the
+// exchange engine's business.
+//
+// A frame that completes while the previous one is still being handled (a
+// handler waiting on a message box runs the event loop) is held back and
+// handed over once that handler has returned, in order.
+#pragma once
+
+#include "core/link/serial_line.h"
+#include "core/protocol/frame.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <array>
+
+namespace kx51 {
+
+class FrameLink : public QObject {
+    Q_OBJECT
+public:
+    // The quiet timer is made a child of timerOwner when one is given (the
+    // window that owns the line), else of the link.
+    explicit FrameLink(QObject *timerOwner = nullptr, QObject *parent = nullptr);
+
+    std::array<quint8, RxLastIndex + 1> RxBuf{};
+    quint8 RxPos = 0;
+    QTimer *Timer1;  // quiet time, 100 ms
+
+    SerialLine *port() const { return port_; }
+
+    // Gathering by quiet time (the default, 100 ms). With lengthAware on, a
+    // frame that is a whole answer is handed over the moment its last byte
+    // is in, and the quiet time only ends frames that arrive cut.
+    void setQuietMs(int ms) { Timer1->setInterval(ms); }
+    void setLengthAware(bool on) { lengthAware_ = on; }
+
+    // Sends the frame as one block; true when it left whole.
+    bool SendFrame(const QByteArray &frame);
+    // Moves every waiting byte into RxBuf and restarts the quiet time.
+    void ComTR();
+    // Forgets bytes gathered and frames held back.
+    void clear();
+
+signals:
+    void frameGathered(const QByteArray &frame);
+
+private:
+    void quietTick();
+    void handOver();
+
+    SerialLine *port_;
+    bool lengthAware_ = false;
+    bool handing_ = false;
+    QList<QByteArray> held_;
+};
+
+}  // namespace kx51
