@@ -1,5 +1,7 @@
-// Payload texts and bytes of the set requests.
-#include "write/encoding.h"
+// Payload texts and bytes of the set requests, and the sheet's texts read
+// as values.
+#include "core/protocol/codes.h"
+#include "core/protocol/encoding.h"
 
 #include <QTest>
 
@@ -13,13 +15,14 @@ private slots:
     void countInterval();
     void numberMaskAndMsgSend();
     void msgV();
-    void thresholdTenths_data();
-    void thresholdTenths();
+    void tenthsOfTexts_data();
+    void tenthsOfTexts();
+    void analogBytesAndTenths();
     void openCh();
     void wndCft_data();
     void wndCft();
-    void timeDelay_data();
-    void timeDelay();
+    void wholeValues_data();
+    void wholeValues();
     void texts();
 };
 
@@ -35,13 +38,10 @@ void EncodingTest::hex2()
 
 void EncodingTest::countInterval()
 {
-    QCOMPARE(CountIntervalText("3", "5"), std::optional<QString>("305"));
-    QCOMPARE(CountIntervalText("15", "255"), std::optional<QString>("FFF"));
-    QCOMPARE(CountIntervalText("10", "60"), std::optional<QString>("A3C"));
-    QCOMPARE(CountIntervalText("3", "60"), std::optional<QString>("33C"));
-    QVERIFY(!CountIntervalText("", "5"));
-    QVERIFY(!CountIntervalText("3", "x"));
-    QVERIFY(!CountIntervalText("3", "256"));
+    QCOMPARE(CountIntervalText(3, 5), QString("305"));
+    QCOMPARE(CountIntervalText(15, 255), QString("FFF"));
+    QCOMPARE(CountIntervalText(10, 60), QString("A3C"));
+    QCOMPARE(CountIntervalText(3, 60), QString("33C"));
 }
 
 void EncodingTest::numberMaskAndMsgSend()
@@ -57,18 +57,17 @@ void EncodingTest::numberMaskAndMsgSend()
     for (int n = 0; n < 8; ++n)
         firstEight[n] = true;
     QCOMPARE(MsgSendText(11, CalcNumberMask(firstEight), 0), QString("C00FF00"));
+    QCOMPARE(splitNumberMask(0x8001).hi, quint8(128));
+    QCOMPARE(splitNumberMask(0x8001).lo, quint8(1));
 }
 
 void EncodingTest::msgV()
 {
-    const std::array<QString, 8> t{"3.5", "4.0", "0.5", "9.9", "0.0", "1.2", "2.0", "0.1"};
-    QCOMPARE(MsgVText(5, t), std::optional<QString>("053540059900122001"));
-    std::array<QString, 8> bad = t;
-    bad[4] = ".";
-    QVERIFY(!MsgVText(5, bad));
+    const std::array<int, 8> t{35, 40, 5, 99, 0, 12, 20, 1};
+    QCOMPARE(MsgVText(5, t), QString("053540059900122001"));
 }
 
-void EncodingTest::thresholdTenths_data()
+void EncodingTest::tenthsOfTexts_data()
 {
     QTest::addColumn<QString>("volts");
     QTest::addColumn<QString>("tenths");  // empty: no value
@@ -81,14 +80,28 @@ void EncodingTest::thresholdTenths_data()
     QTest::newRow("two points") << "1.." << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("full-width digit") << QString::fromUtf8("５") << "";
+    QTest::newRow("above 9.9") << "10" << "";
+    QTest::newRow("nineteen digits") << "1234567890123456789" << "";
 }
 
-void EncodingTest::thresholdTenths()
+void EncodingTest::tenthsOfTexts()
 {
     QFETCH(QString, volts);
     QFETCH(QString, tenths);
-    const auto got = ThresholdTenths(volts);
-    QCOMPARE(got.value_or(QString()), tenths);
+    const auto got = tenthsValue(volts, 0, 99);
+    QCOMPARE(got ? QString::number(*got).rightJustified(2, '0') : QString(), tenths);
+}
+
+void EncodingTest::analogBytesAndTenths()
+{
+    // A threshold set in tenths is kept as a byte and reads back the same.
+    for (int t = 0; t <= 99; ++t)
+        QCOMPARE(tenthsFromAnalogByte(analogByteFromTenths(t)), t);
+    QCOMPARE(int(analogByteFromTenths(100)), 255);
+    QCOMPARE(tenthsFromAnalogByte(255), 100);  // shows 10.0
+    QCOMPARE(tenthsFromAnalogByte(64), 25);
+    QCOMPARE(tenthsFromAnalogByte(32), 13);  // 1.25 rounds up, as "0.0" shows it
+    QCOMPARE(analogText(32), QString("1.3"));
 }
 
 void EncodingTest::openCh()
@@ -100,42 +113,42 @@ void EncodingTest::openCh()
 
 void EncodingTest::wndCft_data()
 {
-    QTest::addColumn<QString>("volts");
-    QTest::addColumn<int>("byte");  // -1: no value
-    QTest::newRow("2.0") << "2.0" << 51;
-    QTest::newRow("1.0 tie") << "1.0" << 26;
-    QTest::newRow("0.5") << "0.5" << 13;
-    QTest::newRow("0.1") << "0.1" << 3;
-    QTest::newRow("0") << "0" << 0;
-    QTest::newRow("empty") << "" << -1;
-    QTest::newRow("two points") << ".." << -1;
+    QTest::addColumn<int>("tenths");
+    QTest::addColumn<int>("byte");
+    QTest::newRow("2.0") << 20 << 51;
+    QTest::newRow("1.0 tie") << 10 << 26;
+    QTest::newRow("0.5") << 5 << 13;
+    QTest::newRow("0.1") << 1 << 3;
+    QTest::newRow("1.5") << 15 << 38;
+    QTest::newRow("0") << 0 << 0;
 }
 
 void EncodingTest::wndCft()
 {
-    QFETCH(QString, volts);
+    QFETCH(int, tenths);
     QFETCH(int, byte);
-    const auto got = WndCftByte(volts);
-    QCOMPARE(got ? int(*got) : -1, byte);
+    QCOMPARE(int(WndCftByte(tenths)), byte);
 }
 
-void EncodingTest::timeDelay_data()
+void EncodingTest::wholeValues_data()
 {
-    QTest::addColumn<QString>("seconds");
-    QTest::addColumn<int>("byte");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");  // -1: no value
     QTest::newRow("30") << "30" << 30;
     QTest::newRow("2.5 to even") << "2.5" << 2;
     QTest::newRow("3.5 to even") << "3.5" << 4;
     QTest::newRow("255") << "255" << 255;
+    QTest::newRow("256 is out of range") << "256" << -1;
     QTest::newRow("lone point") << "." << -1;
+    QTest::newRow("letters") << "x" << -1;
+    QTest::newRow("twenty digits") << "12345678901234567890" << -1;
 }
 
-void EncodingTest::timeDelay()
+void EncodingTest::wholeValues()
 {
-    QFETCH(QString, seconds);
-    QFETCH(int, byte);
-    const auto got = TimeDelayByte(seconds);
-    QCOMPARE(got ? int(*got) : -1, byte);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QCOMPARE(wholeValue(text, 0, 255).value_or(-1), value);
 }
 
 void EncodingTest::texts()

@@ -1,5 +1,5 @@
 // The serial line: open failures sorted by kind, and a port that goes away.
-#include "link/serial_line.h"
+#include "core/link/serial_line.h"
 #include "support/cpu_time.h"
 #include "support/pty_pair.h"
 

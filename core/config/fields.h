@@ -6,6 +6,7 @@
 #include "core/config/module_config.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <bitset>
@@ -95,3 +96,5 @@ QString valueText(const ModuleConfig &config, FieldId field);
 QString tenthsText(int tenths);
 
 }  // namespace kx51
+
+Q_DECLARE_METATYPE(kx51::FieldSet)

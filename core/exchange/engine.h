@@ -108,3 +108,5 @@ private:
 };
 
 }  // namespace kx51::exchange
+
+Q_DECLARE_METATYPE(kx51::exchange::Engine::Result)

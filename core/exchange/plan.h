@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <optional>
 
 namespace kx51::exchange {
@@ -75,3 +76,5 @@ inline FieldSet Plan::fields() const
 }
 
 }  // namespace kx51::exchange
+
+Q_DECLARE_METATYPE(kx51::exchange::Notice)

@@ -1,4 +1,4 @@
-#include "shell/controls.h"
+#include "gui/kit/controls.h"
 
 namespace kx51::ui {
 

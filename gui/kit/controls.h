@@ -1,7 +1,7 @@
 // Making named controls placed in twips, as the windows are laid out.
 #pragma once
 
-#include "shell/ui_kit.h"
+#include "gui/kit/ui_kit.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/messages.h"
+#include "gui/kit/messages.h"
 
 namespace kx51::msg {
 
@@ -49,18 +49,11 @@ Message confirmReselectPort()
     return {QStringLiteral("是否需要重新设置通信串口？"), Buttons::YesNo, Icon::Warning, WarningTitle};
 }
 
-Message passwordCharactersInvalid()
-{
-    return {QStringLiteral("输入字符不符合要求"), Buttons::Ok, Icon::None, WarningTitle};
-}
-
 Message phoneNumberTooShort(QChar slotCode)
 {
     return {QStringLiteral("号码%1，输入手机号码位数不足，将不修改该手机号码！").arg(slotCode), Buttons::Ok, Icon::None,
             WarningTitle};
 }
-
-Message countIntervalInvalid() { return {QStringLiteral("未正确输入报警次数及时间！")}; }
 
 Message countKeyRefused() { return {QStringLiteral("请输入1~15！")}; }
 Message intervalKeyRefused() { return {QStringLiteral("请输入1~255数据”！")}; }

@@ -1,7 +1,7 @@
 // The texts of every message box, with their buttons, icons and titles.
 #pragma once
 
-#include "shell/message_box.h"
+#include "gui/kit/message_box.h"
 
 #include <QStringList>
 
@@ -23,10 +23,8 @@ Message portOpenFailed(const QString &systemText);
 Message portLost(const QString &reason);
 Message confirmReselectPort();
 
-// Request arguments refused before sending.
-Message passwordCharactersInvalid();
+// A phone number refused before sending.
 Message phoneNumberTooShort(QChar slotCode);
-Message countIntervalInvalid();
 
 // Keystrokes refused by a field.
 Message countKeyRefused();      // alarm count

@@ -1,4 +1,4 @@
-#include "shell/ui_kit.h"
+#include "gui/kit/ui_kit.h"
 
 #include <QEvent>
 #include <QInputMethodEvent>

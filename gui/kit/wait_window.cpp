@@ -1,6 +1,6 @@
-#include "shell/wait_window.h"
+#include "gui/kit/wait_window.h"
 
-#include "shell/ui_kit.h"
+#include "gui/kit/ui_kit.h"
 
 #include <QScreen>
 

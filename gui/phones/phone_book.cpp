@@ -1,17 +1,13 @@
-#include "write/phone_book.h"
+#include "gui/phones/phone_book.h"
 
-#include "link/frame_link.h"
-#include "protocol/codes.h"
-#include "protocol/requests.h"
-#include "sheet/field_checks.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/ui_kit.h"
-#include "shell/wait_window.h"
-#include "write/encoding.h"
-#include "write/phone_page.h"
+#include "core/exchange/plans.h"
+#include "core/protocol/answers.h"
+#include "gui/kit/busy.h"
+#include "gui/kit/field_checks.h"
+#include "gui/kit/messages.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/phones/phone_page.h"
 
-#include <QTimer>
 #include <algorithm>
 
 namespace kx51 {
@@ -20,34 +16,25 @@ const QString PhoneBook::DefaultTelNum = QStringLiteral("13500000000");
 
 namespace {
 
-constexpr quint8 WriteFirstStep = 20, WriteLastStep = 6;  // numbers 2..16
-constexpr quint8 ReadFirstStep = 40, ReadLastStep = 26;   // numbers 2..16
-constexpr int RequestGapMs = 200;
-constexpr int IdleStepMs = 5;
 // An edited box left empty among numbers 1 to 5 is asked about before the
 // default number goes in; numbers 6 to 16 get it without a question.
 constexpr int AskedNumbers = 5;
-
-int writeStepNumber(quint8 step) { return 22 - step; }
-int readStepNumber(quint8 step) { return 42 - step; }
-int writeStepBar(quint8 step) { return step == 20 ? 40 : step == 19 ? 60 : 80; }
-
-// Progress shown while numbers 2..15 are read (steps 40 down to 27).
-constexpr int ReadStepBar[] = {40, 60, 80, 40, 60, 80, 40, 60, 80, 40, 60, 80, 60, 60};
 
 bool isEditedAndEmpty(const QLineEdit *box) { return box->text().isEmpty() && ui::isMarked(box); }
 
 }  // namespace
 
-PhoneBook::PhoneBook(MainWindow &main)
-    : QObject(&main), Timer2(new QTimer(&main)), main_(main), link_(*main.link())
+PhoneBook::PhoneBook(PhonePage &page, exchange::Engine &engine, Busy &busy, QObject *parent)
+    : QObject(parent), page_(page), busy_(busy), run_(engine, this)
 {
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(500);
-    Timer2->setTimerType(Qt::PreciseTimer);
-    connect(Timer2, &QTimer::timeout, this, &PhoneBook::stepTick);
-    connect(main.phonePage->Command7, &QPushButton::clicked, this, &PhoneBook::startWrite);
-    connect(main.phonePage->Command8, &QPushButton::clicked, this, &PhoneBook::startRead);
+    connect(page.Command7, &QPushButton::clicked, this, &PhoneBook::startWrite);
+    connect(page.Command8, &QPushButton::clicked, this, &PhoneBook::startRead);
+    connect(&engine, &exchange::Engine::answered, this, &PhoneBook::answered);
+    connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.wait()->setBar(v); });
+    connect(&run_, &EngineRun::progressClosed, this, &PhoneBook::hideWait);
+    connect(&run_, &EngineRun::notice, this, &PhoneBook::tell);
+    connect(&run_, &EngineRun::stepDone, this, &PhoneBook::stepDone);
+    connect(&run_, &EngineRun::finished, this, &PhoneBook::finished);
     guardBoxes();
 }
 
@@ -56,111 +43,102 @@ PhoneBook::PhoneBook(MainWindow &main)
 void PhoneBook::guardBoxes()
 {
     for (int n = 1; n <= PhoneCount; ++n)
-        guardKeystrokes(main_.phonePage->number(n), n == 5 ? FieldKind::Phone5 : FieldKind::Phone);
+        guardKeystrokes(page_.number(n), n == 5 ? InputKind::Phone5 : InputKind::Phone);
+}
+
+// UartRec_TelNum and UartRec_SoftVer.
+void PhoneBook::answered(const QByteArray &answer)
+{
+    const auto cmd = rsp::acceptedAnswer(answer);
+    if (cmd == Cmd::TelNum) {
+        const rsp::TelNum t = rsp::telNum(answer);
+        if (const auto slot = slotFromCode(t.slotByte))
+            page_.number(*slot)->setText(t.digits);
+    } else if (cmd == Cmd::SoftVer) {
+        page_.Text29->setText(rsp::softVer(answer));
+    }
 }
 
 void PhoneBook::startWrite()
 {
-    const auto &boxes = main_.phonePage->numbers;
+    const auto &boxes = page_.numbers;
     const bool askFirst = std::any_of(boxes.begin(), boxes.begin() + AskedNumbers, isEditedAndEmpty);
-    if (askFirst && ask(&main_, msg::confirmDefaultNumber()) != Answer::Yes)
+    if (askFirst && ask(page_.window(), msg::confirmDefaultNumber()) != Answer::Yes)
         return;
-    main_.lockAll();
-    link_.StepNo = WriteFirstStep;
-    main_.wait()->setBar(20);
-    main_.openWait();
-    Timer2->setInterval(writeNumber(1) ? RequestGapMs : IdleStepMs);
-    Timer2->start();
+    busy_.lockAll();
+    if (isEditedAndEmpty(page_.number(1)))
+        page_.number(1)->setText(DefaultTelNum);
+    busy_.wait()->setBar(20);
+    busy_.openWait();
+    std::array<QString, PhoneCount> numbers;
+    FieldSet edited;
+    for (int n = 1; n <= PhoneCount; ++n) {
+        QLineEdit *box = page_.number(n);
+        numbers[n - 1] = isEditedAndEmpty(box) ? DefaultTelNum : box->text();
+        if (ui::isMarked(box))
+            edited.insert({FieldKind::Phone, n - 1});
+    }
+    writing_ = true;
+    run_.start(exchange::phoneWritePlan(numbers, edited));
 }
 
 void PhoneBook::startRead()
 {
-    for (QLineEdit *box : main_.phonePage->numbers) {
+    for (QLineEdit *box : page_.numbers) {
         box->clear();
         ui::setTextColour(box, ui::NormalColour);
     }
-    main_.lockAll();
-    link_.StepNo = ReadFirstStep;
-    main_.wait()->setBar(20);
-    main_.openWait();
-    sendRead(1);
-    Timer2->setInterval(RequestGapMs);
-    Timer2->start();
+    busy_.lockAll();
+    busy_.wait()->setBar(20);
+    busy_.openWait();
+    writing_ = false;
+    run_.start(exchange::phoneReadPlan());
 }
 
-void PhoneBook::stepTick()
+void PhoneBook::tell(const exchange::Notice &notice)
 {
-    Timer2->stop();
-    quint8 &step = link_.StepNo;
-    WaitWindow &wait = *main_.wait();
-    if (step <= WriteFirstStep && step > WriteLastStep) {
-        wait.setBar(writeStepBar(step));
-        Timer2->setInterval(writeNumber(writeStepNumber(step)) ? RequestGapMs : IdleStepMs);
-        Timer2->start();
-        --step;
-    } else if (step == WriteLastStep) {
-        writeNumber(PhoneCount);
-        Timer2->setInterval(RequestGapMs);
-        Timer2->start();
-        step = 0;
-        // Refused numbers keep their digits but lose their marks too.
-        for (QLineEdit *box : main_.phonePage->numbers)
-            ui::setTextColour(box, ui::NormalColour);
-        hideWait();
-    } else if (step <= ReadFirstStep && step > ReadLastStep) {
-        wait.setBar(ReadStepBar[ReadFirstStep - step]);
-        sendRead(readStepNumber(step));
-        Timer2->start();
-        --step;
-    } else if (step == ReadLastStep) {
-        sendRead(PhoneCount);
-        Timer2->start();
-        step = 0;
-        hideWait();
-    } else {
-        main_.unlockAll();
+    const QChar slot = SlotCode(notice.phone);
+    switch (notice.kind) {
+    case exchange::Notice::PhoneNotStartingWith1: ask(page_.window(), msg::phoneNumberNotStartingWith1(slot)); break;
+    case exchange::Notice::PhoneBadPrefix: ask(page_.window(), msg::phoneNumberBadPrefix(slot)); break;
+    case exchange::Notice::PhoneTooShort: ask(page_.window(), msg::phoneNumberTooShort(slot)); break;
     }
 }
 
-bool PhoneBook::writeNumber(int n)
+void PhoneBook::stepDone(int index)
 {
-    QLineEdit *box = main_.phonePage->number(n);
+    if (!writing_)
+        return;
+    // Each edited box left empty shows the default number once its step
+    // has come; the last step returns every box to the normal colour, also
+    // those whose numbers were refused.
+    QLineEdit *box = page_.number(index + 1);
     if (isEditedAndEmpty(box))
         box->setText(DefaultTelNum);
-    if (!ui::isMarked(box))
-        return false;
-    CheckTelNum(n);
-    return true;
+    if (index + 1 == PhoneCount) {
+        for (QLineEdit *b : page_.numbers)
+            ui::setTextColour(b, ui::NormalColour);
+    }
 }
 
-void PhoneBook::CheckTelNum(int n)
+void PhoneBook::finished(const exchange::Engine::Result &result)
 {
-    const QChar slot = SlotCode(n);
-    const QString t = enc::TelNumText(n, main_.phonePage->number(n)->text());
-    if (t.mid(1, 1) != QLatin1String("1")) {
-        ask(&main_, msg::phoneNumberNotStartingWith1(slot));
-        return;
+    if (result.outcome != exchange::Engine::Outcome::Done) {
+        // Cut short: the numbers that left are written, the others keep
+        // their marks.
+        for (FieldId f : result.sent.list())
+            ui::setTextColour(page_.number(f.index + 1), ui::NormalColour);
+        hideWait();
     }
-    // A lone "1" has no second digit to test; the length check refuses it.
-    const QString second = t.mid(2, 1);
-    if (!second.isEmpty() && !QStringLiteral("358").contains(second)) {
-        ask(&main_, msg::phoneNumberBadPrefix(slot));
-        return;
-    }
-    if (const auto last = req::TelNumSet(link_.TxBuf, t))
-        link_.SendFrame(*last);
-    else
-        ask(&main_, msg::phoneNumberTooShort(slot));
+    busy_.unlockAll();
 }
-
-void PhoneBook::sendRead(int n) { link_.SendFrame(req::TelNumQuery(link_.TxBuf, QString::number(n))); }
 
 // What the port window's WaitHide does, less stopping its give-up timer:
 // that one runs only until a module has answered, and this window is
 // usable only after that.
 void PhoneBook::hideWait()
 {
-    WaitWindow &wait = *main_.wait();
+    WaitWindow &wait = *busy_.wait();
     wait.Timer1->stop();
     wait.ProgressVal = 0;
     wait.setBar(0);

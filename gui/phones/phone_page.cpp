@@ -1,6 +1,6 @@
-#include "write/phone_page.h"
+#include "gui/phones/phone_page.h"
 
-#include "shell/controls.h"
+#include "gui/kit/controls.h"
 
 namespace kx51 {
 

@@ -2,7 +2,7 @@
 // version.
 #pragma once
 
-#include "protocol/codes.h"
+#include "core/protocol/codes.h"
 
 #include <QLineEdit>
 #include <QPushButton>

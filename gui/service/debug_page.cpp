@@ -1,14 +1,12 @@
-#include "service/debug_page.h"
+#include "gui/service/debug_page.h"
 
-#include "shell/controls.h"
+#include "gui/kit/controls.h"
 
 
 namespace kx51 {
 
 using ui::make;
 using ui::place;
-
-QString relayCommandText(int k) { return QString::number(k / 2 + 1) + (k % 2 == 0 ? QLatin1Char('_') : QLatin1Char('Q')); }
 
 DebugPage::DebugPage(QWidget *parent) : QWidget(parent)
 {

@@ -21,7 +21,4 @@ public:
     std::array<QLabel *, 4> analogValues{};   // Label10..Label13
 };
 
-// The relay request text of relay button k: "1_", "1Q", "2_", ...
-QString relayCommandText(int k);
-
 }  // namespace kx51

@@ -1,6 +1,6 @@
-#include "service/factory_page.h"
+#include "gui/service/factory_page.h"
 
-#include "shell/controls.h"
+#include "gui/kit/controls.h"
 
 #include <QFont>
 

@@ -1,17 +1,19 @@
-#include "service/service_functions.h"
+#include "gui/service/service_functions.h"
 
-#include "link/frame_link.h"
-#include "protocol/requests.h"
-#include "service/debug_page.h"
-#include "service/factory_page.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/ui_kit.h"
-#include "write/phone_page.h"
+#include "core/exchange/plans.h"
+#include "gui/kit/busy.h"
+#include "gui/kit/messages.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/phones/phone_page.h"
+#include "gui/service/debug_page.h"
+#include "gui/service/factory_page.h"
+#include "gui/service/service_answers.h"
 
-#include <QTimer>
+#include <utility>
 
 namespace kx51 {
+
+using exchange::Engine;
 
 namespace {
 
@@ -19,36 +21,22 @@ namespace {
 const QString NoReading = QStringLiteral("******");
 constexpr int PasswordLength = 2;
 
-QTimer *lockTimer(QObject *owner, const char *name, int intervalMs)
-{
-    auto *t = new QTimer(owner);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setInterval(intervalMs);
-    t->setTimerType(Qt::PreciseTimer);
-    return t;
-}
-
 }  // namespace
 
-ServiceFunctions::ServiceFunctions(MainWindow &main)
-    : QObject(&main),
-      Timer3(lockTimer(&main, "Timer3", 1000)),
-      Timer4(lockTimer(&main, "Timer4", 200)),
-      main_(main),
-      link_(*main.link())
+ServiceFunctions::ServiceFunctions(DebugPage &debug, FactoryPage &factory, PhonePage &phones, Engine &engine,
+                                   Busy &busy, QObject *parent)
+    : QObject(parent), debug_(debug), factory_(factory), phones_(phones), busy_(busy), run_(engine, this)
 {
-    connect(Timer3, &QTimer::timeout, this, &ServiceFunctions::factoryResetEnded);
-    connect(Timer4, &QTimer::timeout, this, &ServiceFunctions::shortLockEnded);
+    connect(&engine, &Engine::answered, this,
+            [this](const QByteArray &answer) { applyServiceAnswer(debug_, factory_, answer); });
+    connect(&run_, &EngineRun::finished, this, &ServiceFunctions::finished);
 
-    connect(main.phonePage->Command3, &QPushButton::clicked, this, &ServiceFunctions::queryVersion);
-
-    DebugPage &debug = *main.debugPage;
+    connect(phones.Command3, &QPushButton::clicked, this, &ServiceFunctions::queryVersion);
     connect(debug.Command18, &QPushButton::clicked, this, &ServiceFunctions::readDigitalInputs);
     connect(debug.Command15, &QPushButton::clicked, this, &ServiceFunctions::readAnalogInputs);
     for (int k = 0; k < int(debug.relayButtons.size()); ++k)
         connect(debug.relayButtons[k], &QPushButton::clicked, this, [this, k] { switchRelay(k); });
 
-    FactoryPage &factory = *main.factoryPage;
     connect(factory.Command5, &QPushButton::clicked, this, &ServiceFunctions::queryPassword);
     connect(factory.Command4, &QPushButton::clicked, this, &ServiceFunctions::setPassword);
     connect(factory.Command6, &QPushButton::clicked, this, &ServiceFunctions::factoryReset);
@@ -64,88 +52,76 @@ ServiceFunctions::ServiceFunctions(MainWindow &main)
 
 void ServiceFunctions::queryVersion()
 {
-    main_.phonePage->Text29->clear();
-    link_.SendFrame(req::Query(link_.TxBuf, Cmd::SoftVer));
+    phones_.Text29->clear();
+    run_.start(exchange::versionPlan());
 }
 
-void ServiceFunctions::readDigitalInputs() { link_.SendFrame(req::Query(link_.TxBuf, Cmd::IORead)); }
+void ServiceFunctions::readDigitalInputs() { run_.start(exchange::digitalInputsPlan()); }
 
 void ServiceFunctions::readAnalogInputs()
 {
-    for (QLabel *value : main_.debugPage->analogValues)
+    for (QLabel *value : debug_.analogValues)
         value->setText(NoReading);
-    main_.lockAll();
-    link_.SendFrame(req::ADRead(link_.TxBuf));
-    Timer4->start();
+    busy_.lockAll();
+    run_.start(exchange::analogInputsPlan());
 }
 
 void ServiceFunctions::switchRelay(int k)
 {
-    link_.SendFrame(req::RelayCtrl(link_.TxBuf, relayCommandText(k)));
-    Timer4->start();
+    // Buttons in pairs: relay 1 on, relay 1 off, relay 2 on, ...
+    run_.start(exchange::relayPlan(k / 2 + 1, k % 2 == 0));
     // The relays may be switched while "退 出" and "设置串口" stay usable.
-    main_.lockTabs();
+    busy_.lockTabs();
 }
 
 void ServiceFunctions::queryPassword()
 {
-    QLineEdit *password = main_.factoryPage->Text1;
+    QLineEdit *password = factory_.Text1;
     password->clear();
     ui::setTextColour(password, ui::NormalColour);
-    main_.lockAll();
-    link_.SendFrame(req::Query(link_.TxBuf, Cmd::PWS));
-    Timer4->start();
+    busy_.lockAll();
+    run_.start(exchange::passwordQueryPlan());
 }
 
 void ServiceFunctions::setPassword()
 {
-    QLineEdit *password = main_.factoryPage->Text1;
+    QLineEdit *password = factory_.Text1;
     ui::setTextColour(password, ui::NormalColour);
     if (password->text().size() != PasswordLength) {
-        ask(&main_, msg::passwordTooShort());
+        ask(factory_.window(), msg::passwordTooShort());
         return;
     }
-    Timer4->start();
-    main_.lockAll();
-    if (const auto last = req::PwsSet(link_.TxBuf, password->text()))
-        link_.SendFrame(*last);
-    else
-        ask(&main_, msg::passwordCharactersInvalid());
+    busy_.lockAll();
+    run_.start(exchange::passwordSetPlan(password->text()));
 }
 
 void ServiceFunctions::passwordEdited()
 {
-    QLineEdit *password = main_.factoryPage->Text1;
+    QLineEdit *password = factory_.Text1;
     const QString text = password->text();
     // The placeholder "******" of this window's displays is let through.
     if (text == NoReading || text.size() <= PasswordLength)
         return;
     password->clear();
-    ask(&main_, msg::passwordRetype());
+    ask(factory_.window(), msg::passwordRetype());
 }
 
 void ServiceFunctions::factoryReset()
 {
-    if (ask(&main_, msg::confirmFactoryReset()) != Answer::Yes)
+    if (ask(factory_.window(), msg::confirmFactoryReset()) != Answer::Yes)
         return;
-    link_.SendFrame(req::FactoryReset(link_.TxBuf));
-    Timer3->start();
-    main_.lockTabs();
+    resetting_ = true;
+    run_.start(exchange::factoryResetPlan());
+    busy_.lockTabs();
 }
 
-void ServiceFunctions::shortLockEnded()
+void ServiceFunctions::finished(const Engine::Result &result)
 {
-    Timer4->stop();
-    main_.unlockAll();
-}
-
-void ServiceFunctions::factoryResetEnded()
-{
-    Timer3->stop();
-    main_.SSTab1->setEnabled(true);
+    busy_.unlockAll();
     // The module takes its factory settings only after a restart, whether
-    // or not it has reacted by now.
-    ask(&main_, msg::powerCycleModule());
+    // or not it has reacted by now. A lost line has its own message.
+    if (std::exchange(resetting_, false) && result.outcome == Engine::Outcome::Done)
+        ask(factory_.window(), msg::powerCycleModule());
 }
 
 }  // namespace kx51

@@ -4,26 +4,24 @@
 //
 // Each button sends one request and does not wait for an answer; the
 // answer handlers fill the displays whenever an answer comes. Some buttons
-// lock the window for a fixed time instead: Timer4 ends a 200 ms lock,
-// Timer3 the 1000 ms lock after a factory reset.
+// lock the window for a fixed time instead: 200 ms (the engine's Timer4),
+// or 1000 ms after a factory reset (Timer3).
 #pragma once
 
-#include <QObject>
-
-class QTimer;
+#include "gui/kit/engine_run.h"
 
 namespace kx51 {
 
-class FrameLink;
-class MainWindow;
+class Busy;
+class DebugPage;
+class FactoryPage;
+class PhonePage;
 
 class ServiceFunctions : public QObject {
     Q_OBJECT
 public:
-    explicit ServiceFunctions(MainWindow &main);
-
-    QTimer *Timer3;  // after a factory reset, 1000 ms
-    QTimer *Timer4;  // after the other locking buttons, 200 ms
+    ServiceFunctions(DebugPage &debug, FactoryPage &factory, PhonePage &phones, exchange::Engine &engine, Busy &busy,
+                     QObject *parent);
 
 private:
     void queryVersion();        // Command3
@@ -34,11 +32,14 @@ private:
     void setPassword();         // Command4
     void passwordEdited();      // Text1's text changed
     void factoryReset();        // Command6
-    void shortLockEnded();      // Timer4
-    void factoryResetEnded();   // Timer3
+    void finished(const exchange::Engine::Result &result);
 
-    MainWindow &main_;
-    FrameLink &link_;
+    DebugPage &debug_;
+    FactoryPage &factory_;
+    PhonePage &phones_;
+    Busy &busy_;
+    EngineRun run_;
+    bool resetting_ = false;
 };
 
 }  // namespace kx51

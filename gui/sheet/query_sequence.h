@@ -1,34 +1,33 @@
 // "查  询": reads the module's whole alarm configuration into the sheet.
-// Twenty-nine queries go out one at a time, each 5 ms after the answer to the
-// previous one has been applied; an unanswered query is sent again after
-// 1600 ms, three sends in all, and then the sequence gives up.
+// The sheet is cleared and unmarked, the window locked and the progress
+// window shown; then the query plan runs: 29 queries, each 5 ms after the
+// answer to the one before, an unanswered one sent again after 1600 ms,
+// three sends in all, and then the query gives up with its message. The
+// answers fill the sheet through its answer handlers as they arrive.
 #pragma once
 
-#include <QObject>
+#include "gui/kit/engine_run.h"
 
 namespace kx51 {
 
-class FrameLink;
-class MainWindow;
+class Busy;
 class Sheet;
 
 class QuerySequence : public QObject {
     Q_OBJECT
 public:
-    QuerySequence(MainWindow &main, Sheet &sheet);
+    QuerySequence(Sheet &sheet, exchange::Engine &engine, Busy &busy, QObject *parent);
 
     // The click on "查  询".
     void start();
 
 private:
-    void stepTick();     // Timer8
-    void timeoutTick();  // Timer7
-    void sendStep(quint8 step);
     void clearSheet();
+    void finished(const exchange::Engine::Result &result);
 
-    MainWindow &main_;
     Sheet &sheet_;
-    FrameLink &link_;
+    Busy &busy_;
+    EngineRun run_;
 };
 
 }  // namespace kx51

@@ -1,7 +1,9 @@
-#include "sheet/sheet.h"
+#include "gui/sheet/sheet.h"
 
-#include "sheet/field_checks.h"
-#include "shell/ui_kit.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/kit/field_checks.h"
+
+#include <algorithm>
 
 namespace kx51 {
 
@@ -11,7 +13,7 @@ namespace {
 
 // The keystroke filter of a field, then the mark: also for a refused
 // character, once its message has been closed.
-void guardNumericField(QLineEdit *box, FieldKind kind)
+void guardNumericField(QLineEdit *box, InputKind kind)
 {
     guardKeystrokes(box, kind);
     QObject::connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
@@ -24,11 +26,11 @@ Sheet::Sheet(SheetPage &p) : QObject(&p), page(p)
     for (int i = 0; i < ChannelCount; ++i)
         wireChannel(i);
     for (QLineEdit *t : page.thresholds)
-        guardNumericField(t, FieldKind::Threshold);
-    guardNumericField(page.Text27, FieldKind::Count);
-    guardNumericField(page.Text28, FieldKind::Interval);
-    guardNumericField(page.Text30, FieldKind::Coefficient);
-    guardNumericField(page.Text31, FieldKind::Delay);
+        guardNumericField(t, InputKind::Threshold);
+    guardNumericField(page.Text27, InputKind::Count);
+    guardNumericField(page.Text28, InputKind::Interval);
+    guardNumericField(page.Text30, InputKind::Coefficient);
+    guardNumericField(page.Text31, InputKind::Delay);
     // The mask follows the boxes from the start, DI2's box included.
     UpdateEnableMask();
 }
@@ -94,6 +96,48 @@ QList<QWidget *> Sheet::markedControls() const
     for (QLabel *l : page.headers)
         all << l;
     return all;
+}
+
+QList<QWidget *> Sheet::controlsOf(FieldId f) const
+{
+    switch (f.kind) {
+    case FieldKind::Enabled: return {page.Check6[f.index]};
+    case FieldKind::Level: return {page.Combo1[f.index]};
+    case FieldKind::Threshold: return {page.threshold(f.index)};
+    case FieldKind::Relay: return {page.Combo2[f.index]};
+    case FieldKind::Numbers: {
+        QList<QWidget *> boxes;
+        for (const auto &column : page.numbers)
+            boxes << column[f.index];
+        return boxes;
+    }
+    case FieldKind::Text: return {page.alarmTexts[f.index]};
+    case FieldKind::AlarmCount: return {page.Text27};
+    case FieldKind::AlarmInterval: return {page.Text28};
+    case FieldKind::WindowCoefficient: return {page.Text30};
+    case FieldKind::DebounceDelay: return {page.Text31};
+    case FieldKind::Phone: return {};
+    }
+    return {};
+}
+
+FieldSet Sheet::markedFields() const
+{
+    FieldSet marked;
+    for (FieldId f : FieldSet::settings().list()) {
+        const QList<QWidget *> controls = controlsOf(f);
+        if (std::any_of(controls.begin(), controls.end(), [](QWidget *w) { return ui::isMarked(w); }))
+            marked.insert(f);
+    }
+    return marked;
+}
+
+void Sheet::unmark(const FieldSet &fields)
+{
+    for (FieldId f : fields.list()) {
+        for (QWidget *w : controlsOf(f))
+            ui::setTextColour(w, ui::NormalColour);
+    }
 }
 
 void Sheet::ChgColor(int colour)

@@ -8,8 +8,8 @@
 // but run the same change processing.
 #pragma once
 
-#include "protocol/codes.h"
-#include "sheet/sheet_page.h"
+#include "core/config/fields.h"
+#include "gui/sheet/sheet_page.h"
 
 #include <QObject>
 #include <array>
@@ -35,6 +35,14 @@ public:
 
     // Every control that carries the mark, in the order ChgColor sets them.
     QList<QWidget *> markedControls() const;
+
+    // The controls that show a field (all sixteen boxes for a channel's
+    // numbers).
+    QList<QWidget *> controlsOf(FieldId field) const;
+    // The fields of the sheet with at least one marked control.
+    FieldSet markedFields() const;
+    // Sets the normal colour on every control of the fields.
+    void unmark(const FieldSet &fields);
 
 private:
     void wireChannel(int i);

@@ -1,15 +1,17 @@
-// The handlers that apply the module's answers to the windows: each reads
-// its frame from the link's receive buffer and writes the values into the
-// controls the frame itself names. They send nothing and set no mark.
+// The answers that fill the parameter sheet: alarm count and interval,
+// alarm texts, relays and numbers, levels and thresholds, enables, window
+// coefficient, debounce delay. Each writes its values into the controls
+// the answer itself names, whenever it arrives; setting a control runs the
+// control's own change processing (field checks, masks) and never marks it.
 #pragma once
+
+#include <QByteArray>
 
 namespace kx51 {
 
-class FrameLink;
-class MainWindow;
 class Sheet;
 
-// Registers UartRec_PWS ... UartRec_TimeDelayRead on the link.
-void installResponseHandlers(FrameLink &link, MainWindow &main, Sheet &sheet);
+// Applies one accepted answer; other commands are left alone.
+void applySheetAnswer(Sheet &sheet, const QByteArray &answer);
 
 }  // namespace kx51

@@ -1,6 +1,8 @@
-#include "sheet/sheet_page.h"
+#include "gui/sheet/sheet_page.h"
 
-#include "shell/controls.h"
+#include "gui/kit/controls.h"
+
+#include <QRegularExpressionValidator>
 
 namespace kx51 {
 
@@ -27,29 +29,6 @@ QLineEdit *centredBox(QWidget *parent, const QString &name)
 }
 
 }  // namespace
-
-QString channelName(int channel)
-{
-    static const QString names[ChannelCount] = {
-        QStringLiteral("DI1"),   QStringLiteral("DI2"),   QStringLiteral("DI3"),   QStringLiteral("DI4"),
-        QStringLiteral("AI1高"), QStringLiteral("AI2高"), QStringLiteral("AI3高"), QStringLiteral("AI4高"),
-        QStringLiteral("AI1低"), QStringLiteral("AI2低"), QStringLiteral("AI3低"), QStringLiteral("AI4低"),
-    };
-    return names[channel];
-}
-
-const QStringList &levelTexts()
-{
-    static const QStringList texts{QStringLiteral("高"), QStringLiteral("低")};
-    return texts;
-}
-
-const QStringList &relayTexts()
-{
-    static const QStringList texts{QStringLiteral("无"), QStringLiteral("继电器1"), QStringLiteral("继电器2"),
-                                   QStringLiteral("继电器3")};
-    return texts;
-}
 
 SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
 {
@@ -97,7 +76,11 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         }
 
         alarmTexts[i] = centredBox(f, QStringLiteral("Text%1").arg(15 + i));
-        alarmTexts[i]->setMaxLength(20);
+        // At most 20 typed characters; a module's answer may show 21, so the
+        // limit is for typing only and not a maximum length of the box.
+        alarmTexts[i]->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("^.{0,20}$"), QRegularExpression::DotMatchesEverythingOption),
+            alarmTexts[i]));
         place(alarmTexts[i], 7800, top, 3855, RowHeight);
     }
     Check6[1]->setChecked(true);

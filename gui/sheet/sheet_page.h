@@ -3,7 +3,7 @@
 // scalar settings below it, with the buttons "查  询" and "设  置".
 #pragma once
 
-#include "protocol/codes.h"
+#include "core/config/fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,14 +14,6 @@
 #include <array>
 
 namespace kx51 {
-
-// Channel names in index order; they caption the enable boxes.
-QString channelName(int channel);
-inline bool isDigitalChannel(int channel) { return channel < 4; }
-// Entries of the level lists ("高" = alarm at high level) and of the relay
-// lists (index = relay number, 0 = none).
-const QStringList &levelTexts();
-const QStringList &relayTexts();
 
 class SheetPage : public QWidget {
     Q_OBJECT

@@ -1,12 +1,12 @@
-#include "shell/app.h"
+#include "gui/shell/app.h"
 
-#include "link/connection.h"
-#include "link/frame_link.h"
-#include "link/port_list.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/port_window.h"
-#include "shell/wait_window.h"
+#include "core/exchange/engine.h"
+#include "core/link/port_list.h"
+#include "gui/kit/messages.h"
+#include "gui/kit/wait_window.h"
+#include "gui/shell/connection.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 
 #include <QApplication>
 
@@ -41,7 +41,7 @@ MainWindow *App::mainWindow()
 WaitWindow *App::wait()
 {
     if (!wait_)
-        wait_ = new WaitWindow([this] { return main_ && main_->link()->ConnFlag == 1; });
+        wait_ = new WaitWindow([this] { return main_ && main_->engine()->ConnFlag == 1; });
     return wait_;
 }
 

@@ -1,12 +1,14 @@
-#include "link/connection.h"
+#include "gui/shell/connection.h"
 
-#include "link/frame_link.h"
-#include "protocol/requests.h"
-#include "shell/app.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/port_window.h"
-#include "shell/wait_window.h"
+#include "core/exchange/engine.h"
+#include "core/link/frame_link.h"
+#include "core/protocol/requests.h"
+#include "gui/kit/busy.h"
+#include "gui/kit/messages.h"
+#include "gui/kit/wait_window.h"
+#include "gui/shell/app.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 
 namespace kx51 {
 
@@ -20,34 +22,55 @@ Connection::Connection(App &app) : QObject(&app), app_(app)
 
 void Connection::attach(MainWindow &main)
 {
-    FrameLink *link = main.link();
-    link->setHandshakeHook([this] { handshakeCompleted(); });
-    connect(link->port(), &SerialLine::lost, this, &Connection::portLost);
+    connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);
+    connect(main.link()->port(), &SerialLine::lost, this, &Connection::portLost);
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
 
-void Connection::sendProbe()
+void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(req::Query(Cmd::Alarm)); }
+
+void Connection::stopProbing()
 {
-    FrameLink *link = app_.mainWindow()->link();
-    link->SendFrame(req::Query(link->TxBuf, Cmd::Alarm));
+    app_.form1()->Timer1->stop();
+    app_.form1()->Timer2->stop();
 }
 
 void Connection::connectClicked()
 {
     PortWindow *form1 = app_.form1();
-    FrameLink *link = app_.mainWindow()->link();
-    link->RxPos = 0;
+    MainWindow *main = app_.mainWindow();
+    const quint64 attempt = ++attempt_;
+    // Probes and a give-up timer of an earlier press go no further: they
+    // would run on under the question and over a module that answers it.
+    if (state_ == State::Probing) {
+        stopProbing();
+        app_.WaitHide();
+    }
+    state_ = State::Choosing;
+    main->link()->clear();
     const QString path = form1->selectedPath();
-    const OpenResult opened = link->port()->open(path);
+    const OpenResult opened = main->link()->port()->open(path);
     if (!opened.ok()) {
         reportOpenFailure(opened, path);
         return;
     }
-    if (ask(form1, msg::confirmModuleReady()) == Answer::Ok) {
+    state_ = State::Asking;
+    const Answer answer = ask(form1, msg::confirmModuleReady());
+    if (attempt != attempt_ || state_ != State::Asking) {
+        // The module answered, or the port went away, while the question
+        // was up: nothing is left to start.
+        if (state_ == State::Connected)
+            app_.StatusBar_change();
+        return;
+    }
+    if (answer == Answer::Ok) {
+        state_ = State::Probing;
         app_.WaitShow();
         form1->Timer2->start();
         sendProbe();
         form1->Timer1->start();
+    } else {
+        state_ = State::Choosing;
     }
     app_.StatusBar_change();
 }
@@ -67,22 +90,21 @@ void Connection::resendTick() { sendProbe(); }
 
 void Connection::giveUpTick()
 {
-    PortWindow *form1 = app_.form1();
     app_.WaitHide();
-    form1->Timer2->stop();
-    ask(form1, msg::handshakeGaveUp());
+    app_.form1()->Timer2->stop();
+    state_ = State::Choosing;
+    ask(app_.form1(), msg::handshakeGaveUp());
 }
 
 void Connection::handshakeCompleted()
 {
-    PortWindow *form1 = app_.form1();
-    form1->Timer1->stop();
-    form1->Timer2->stop();
+    state_ = State::Connected;
+    stopProbing();
     WaitWindow *wait = app_.wait();
     wait->hide();
     wait->Timer1->stop();
     wait->setBar(0);
-    form1->hide();
+    app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
     main->show();
     main->raise();
@@ -94,7 +116,9 @@ void Connection::reselectPort()
     MainWindow *main = app_.mainWindow();
     if (ask(main, msg::confirmReselectPort()) != Answer::Yes)
         return;
-    main->link()->ConnFlag = 0;
+    ++attempt_;
+    state_ = State::Choosing;
+    main->engine()->ConnFlag = 0;
     main->link()->port()->close();
     main->hide();
     app_.form1()->show();
@@ -102,19 +126,20 @@ void Connection::reselectPort()
 
 void Connection::portLost(const QString &reason)
 {
-    // Everything stops as if the user had gone back to the port list, and
-    // the user is told once why.
+    // The engine has already ended the run that was under way. Everything
+    // else stops as if the user had gone back to the port list, and the
+    // user is told once why.
     MainWindow *main = app_.mainWindow();
-    PortWindow *form1 = app_.form1();
-    main->stopEverything();
-    form1->Timer1->stop();
-    form1->Timer2->stop();
+    ++attempt_;
+    state_ = State::Choosing;
+    stopProbing();
     app_.WaitHide();
-    main->unlockAll();
-    main->link()->ConnFlag = 0;
+    main->busy().unlockAll();
+    main->engine()->ConnFlag = 0;
+    main->link()->clear();
     main->hide();
-    form1->show();
-    ask(form1, msg::portLost(reason));
+    app_.form1()->show();
+    ask(app_.form1(), msg::portLost(reason));
 }
 
 }  // namespace kx51

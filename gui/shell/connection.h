@@ -1,7 +1,14 @@
-// Connecting to the module: opening the chosen port, the probe frame sent at
-// once and every 800 ms, giving up after 5000 ms, the handshake completing
-// on the first answer, going back to the port list, and a port that goes
-// away while in use.
+// Connecting to the module: opening the chosen port, the probe frame sent
+// at once and every 800 ms, giving up after 5000 ms, the handshake
+// completing on the first answer, going back to the port list, and a port
+// that goes away while in use.
+//
+//   Choosing -> Asking (the confirmation box) -> Probing -> Connected
+//
+// Every press of "连 接" is an attempt with its own number; what waited on
+// the confirmation box goes on only when its attempt is still the current
+// one and nothing has answered or been lost meanwhile. A second press while
+// probing first stops the probing it replaces.
 #pragma once
 
 #include <QObject>
@@ -15,10 +22,14 @@ struct OpenResult;
 class Connection : public QObject {
     Q_OBJECT
 public:
+    enum class State { Choosing, Asking, Probing, Connected };
+
     explicit Connection(App &app);
 
-    // Wires the main window's link and its "设置串口" button.
+    // Wires the main window's engine and line and its "设置串口" button.
     void attach(MainWindow &main);
+
+    State state() const { return state_; }
 
     // "连 接"
     void connectClicked();
@@ -27,6 +38,7 @@ public:
 
 private:
     void sendProbe();
+    void stopProbing();
     void resendTick();
     void giveUpTick();
     void handshakeCompleted();
@@ -34,6 +46,8 @@ private:
     void reportOpenFailure(const OpenResult &result, const QString &path);
 
     App &app_;
+    State state_ = State::Choosing;
+    quint64 attempt_ = 0;
 };
 
 }  // namespace kx51

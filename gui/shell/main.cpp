@@ -1,9 +1,9 @@
 // kx51: configure and service the KX51M0203 SMS alarm module.
 //   kx51 [PORT...]   PORT: device paths to add to the port list (a pty, a
 //                    socat link); the first one is selected.
-#include "shell/app.h"
-#include "shell/port_window.h"
-#include "shell/ui_kit.h"
+#include "gui/shell/app.h"
+#include "gui/shell/port_window.h"
+#include "gui/kit/ui_kit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

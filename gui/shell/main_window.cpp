@@ -1,28 +1,28 @@
-#include "shell/main_window.h"
+#include "gui/shell/main_window.h"
 
-#include "link/frame_link.h"
-#include "service/debug_page.h"
-#include "service/factory_page.h"
-#include "service/service_functions.h"
-#include "sheet/sheet_page.h"
-#include "protocol/response_handlers.h"
-#include "sheet/query_sequence.h"
-#include "sheet/sheet.h"
-#include "shell/controls.h"
-#include "shell/message_box.h"
-#include "shell/product_picture.h"
-#include "shell/product_site.h"
-#include "shell/wait_window.h"
-#include "write/phone_book.h"
-#include "write/phone_page.h"
-#include "write/write_sequence.h"
+#include "core/exchange/engine.h"
+#include "core/link/frame_link.h"
+#include "gui/kit/busy.h"
+#include "gui/kit/controls.h"
+#include "gui/kit/message_box.h"
+#include "gui/phones/phone_book.h"
+#include "gui/phones/phone_page.h"
+#include "gui/service/debug_page.h"
+#include "gui/service/factory_page.h"
+#include "gui/service/service_functions.h"
+#include "gui/sheet/query_sequence.h"
+#include "gui/sheet/sheet.h"
+#include "gui/sheet/sheet_answers.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/sheet/write_sequence.h"
+#include "gui/shell/product_picture.h"
+#include "gui/shell/product_site.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QStatusBar>
 
@@ -64,13 +64,12 @@ protected:
 MainWindow::MainWindow(WaitWindow *wait)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      link_(new FrameLink(this)),
+      link_(new FrameLink(this, this)),
+      engine_(new exchange::Engine(*link_, this, this)),
       wait_(wait)
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(AppTitle + QStringLiteral(" 短信报警模块设置软件"));
-    link_->InitFrameHead();
-    link_->ConnFlag = 0;
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -129,14 +128,16 @@ MainWindow::MainWindow(WaitWindow *wait)
     connect(Timer5, &QTimer::timeout, this, &MainWindow::showClock);
     Timer5->start();
 
+    busy_ = std::make_unique<Busy>(this, SSTab1, Command1, Command2, wait_);
     sheet_ = new Sheet(*sheetPage);
-    installResponseHandlers(*link_, *this, *sheet_);
-    query_ = new QuerySequence(*this, *sheet_);
+    connect(engine_, &exchange::Engine::answered, sheet_,
+            [this](const QByteArray &answer) { applySheetAnswer(*sheet_, answer); });
+    query_ = new QuerySequence(*sheet_, *engine_, *busy_, this);
     connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
-    write_ = new WriteSequence(*this, *sheet_);
+    write_ = new WriteSequence(*sheet_, *engine_, *busy_, this);
     connect(sheetPage->Command17, &QPushButton::clicked, write_, &WriteSequence::start);
-    new ServiceFunctions(*this);
-    new PhoneBook(*this);
+    new ServiceFunctions(*debugPage, *factoryPage, *phonePage, *engine_, *busy_, this);
+    new PhoneBook(*phonePage, *engine_, *busy_, this);
 
     setFixedSize(ui::px(12495) - 8, ui::px(8325) - 20);
     ui::centreOnScreen(this);
@@ -147,38 +148,7 @@ void MainWindow::showClock()
     Panel3->setText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
 }
 
-void MainWindow::lockAll()
-{
-    lockTabs();
-    Command1->setEnabled(false);
-    Command2->setEnabled(false);
-}
-
-void MainWindow::lockTabs() { SSTab1->setEnabled(false); }
-
-void MainWindow::unlockAll()
-{
-    SSTab1->setEnabled(true);
-    Command1->setEnabled(true);
-    Command2->setEnabled(true);
-}
-
-void MainWindow::openWait() { wait_->showOver(this); }
-
-void MainWindow::stopEverything()
-{
-    // The window's own timers and its link's; widgets, and the progress
-    // window's animation when it is shown over this window, keep theirs.
-    static const QRegularExpression ours(QStringLiteral("^Timer\\d+$"));
-    for (QObject *owner : {static_cast<QObject *>(this), static_cast<QObject *>(link_)}) {
-        for (QTimer *t : owner->findChildren<QTimer *>(ours, Qt::FindDirectChildrenOnly)) {
-            if (t != Timer5)
-                t->stop();
-        }
-    }
-    link_->StepNo = 0;
-    link_->RxPos = 0;
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::closeEvent(QCloseEvent *e)
 {

@@ -1,6 +1,7 @@
 // The main window: four tabs, the product pictures, "设置串口" and "退 出",
 // and the status bar with the port, the maker and the clock. It owns the
-// frame link and the behaviour of every page.
+// frame link and the exchange engine, and wires the pages, their sequences
+// and their answer handlers to them; it owns nothing else.
 #pragma once
 
 #include <QLabel>
@@ -8,9 +9,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <memory>
 
 namespace kx51 {
 
+namespace exchange {
+class Engine;
+}
+class Busy;
 class FrameLink;
 class SheetPage;
 class FactoryPage;
@@ -25,12 +31,13 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(WaitWindow *wait);
+    ~MainWindow() override;
 
     FrameLink *link() const { return link_; }
+    exchange::Engine *engine() const { return engine_; }
     WaitWindow *wait() const { return wait_; }
+    Busy &busy() const { return *busy_; }
     Sheet *sheet() const { return sheet_; }
-    QuerySequence *query() const { return query_; }
-    WriteSequence *writer() const { return write_; }
 
     QTabWidget *SSTab1;
     FactoryPage *factoryPage;
@@ -44,18 +51,6 @@ public:
     QLabel *Panel3;         // clock
     QTimer *Timer5;         // clock, 1000 ms
 
-    // Locks: the tab control, and with it every control on every page; the
-    // two window buttons as well unless only the tabs are locked.
-    void lockAll();
-    void lockTabs();
-    void unlockAll();
-
-    // Shows the progress window over this window, as the sequences do.
-    void openWait();
-
-    // Stops every timer of this window and its link: the port went away.
-    void stopEverything();
-
 signals:
     void exitRequested();
     void reselectRequested();
@@ -67,7 +62,9 @@ private:
     void showClock();
 
     FrameLink *link_;
+    exchange::Engine *engine_;
     WaitWindow *wait_;
+    std::unique_ptr<Busy> busy_;
     Sheet *sheet_ = nullptr;
     QuerySequence *query_ = nullptr;
     WriteSequence *write_ = nullptr;

@@ -1,8 +1,8 @@
-#include "shell/port_window.h"
+#include "gui/shell/port_window.h"
 
-#include "link/port_list.h"
-#include "shell/message_box.h"
-#include "shell/ui_kit.h"
+#include "core/link/port_list.h"
+#include "gui/kit/message_box.h"
+#include "gui/kit/ui_kit.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "shell/product_picture.h"
+#include "gui/shell/product_picture.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,20 +1,58 @@
 #include "message_script.h"
 
+#include <QTest>
+
 namespace kx51::test {
 
-MessageScript::MessageScript()
+namespace {
+
+Answer accepting(const Message &m) { return m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok; }
+
+Answer refusing(const Message &m)
 {
-    setMessageResponder([this](const Message &m) {
-        shown.append(m);
-        if (!actions_.isEmpty())
-            actions_.takeFirst()();
-        if (!queue_.isEmpty())
-            return queue_.takeFirst();
-        return m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    });
+    switch (m.buttons) {
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::OkCancel: return Answer::Cancel;
+    case Buttons::Ok: break;
+    }
+    return Answer::Ok;
+}
+
+}  // namespace
+
+MessageScript::MessageScript(bool failTest) : failTest_(failTest)
+{
+    setMessageResponder([this](const Message &m) { return respond(m); });
 }
 
 MessageScript::~MessageScript() { setMessageResponder({}); }
+
+void MessageScript::expect(const QString &text, std::optional<Answer> answer) { queue_.append({text, answer}); }
+
+void MessageScript::answer(std::initializer_list<Answer> answers)
+{
+    for (Answer a : answers)
+        queue_.append({std::nullopt, a});
+}
+
+Answer MessageScript::respond(const Message &m)
+{
+    shown.append(m);
+    if (!actions_.isEmpty())
+        actions_.takeFirst()();
+    const bool expected = !queue_.isEmpty() && (!queue_.first().text || *queue_.first().text == m.text);
+    if (!expected) {
+        const QString what = QStringLiteral("unexpected message box \"%1\" (%2)")
+                                 .arg(m.text, queue_.isEmpty() ? QStringLiteral("none expected")
+                                                               : QStringLiteral("expected \"%1\"").arg(*queue_.first().text));
+        unexpected << what;
+        if (failTest_)
+            QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+        return refusing(m);
+    }
+    const Expected e = queue_.takeFirst();
+    return e.answer.value_or(accepting(m));
+}
 
 QStringList MessageScript::texts() const
 {

@@ -1,28 +1,48 @@
-// Answers the tool's message boxes in tests: records every box and answers
-// from a queue, or with the first button when the queue is empty.
+// Answers the tool's message boxes in tests. Every box must have been
+// expected: a box nobody expected fails the running test (and is answered
+// with its refusing button, Cancel or No, or OK when it has only that).
 #pragma once
 
-#include "shell/message_box.h"
+#include "gui/kit/message_box.h"
 
 #include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace kx51::test {
 
 class MessageScript {
 public:
-    MessageScript();
+    // failTest: an unexpected box fails the running QtTest function; off
+    // for benchmarks, which report unexpected() themselves.
+    explicit MessageScript(bool failTest = true);
     ~MessageScript();
 
-    // Answers for the next boxes, in order.
-    void answer(std::initializer_list<Answer> answers) { queue_.append(answers); }
+    // The next box must show this text; it is answered with `answer`, or
+    // by default with its accepting button (OK, Yes).
+    void expect(const QString &text, std::optional<Answer> answer = std::nullopt);
+    // The next boxes, whatever their texts, are answered so.
+    void answer(std::initializer_list<Answer> answers);
     // Runs while the next box is up (inside its modal wait), before it is answered.
     void onNext(std::function<void()> action) { actions_.append(std::move(action)); }
 
+    // Expected boxes that have not come yet.
+    int pending() const { return int(queue_.size()); }
+
     QList<Message> shown;
+    QStringList unexpected;
     QStringList texts() const;
 
 private:
-    QList<Answer> queue_;
+    struct Expected {
+        std::optional<QString> text;
+        std::optional<Answer> answer;
+    };
+    Answer respond(const Message &m);
+
+    bool failTest_;
+    QList<Expected> queue_;
     QList<std::function<void()>> actions_;
 };
 

@@ -1,9 +1,10 @@
-// Copying a whole configuration from one module to another through the tool,
-// as a technician would: read the sheet and the phone book from the first,
-// touch every field, connect to the second and write everything.
+// Copying a whole configuration from one module to another through the
+// windows, as a technician would: read the sheet and the phone book from
+// the first, touch every field, connect to the second and write everything.
 #pragma once
 
-#include <QJsonObject>
+#include "core/config/module_config.h"
+
 #include <QStringList>
 
 namespace kx51 {
@@ -11,10 +12,6 @@ class MainWindow;
 }
 
 namespace kx51::test {
-
-// A valid module configuration drawn from the seed: Chinese and ASCII alarm
-// texts, every threshold, mask and relay shape, all sixteen numbers.
-QJsonObject randomModuleState(quint32 seed);
 
 // Touches every field of the sheet and every phone number the way a user
 // marks them without changing their values: a press on each box, the shown
@@ -28,8 +25,11 @@ struct RoundTrip {
     qint64 elapsedMs = 0;
 };
 
-// Loads `state` into one simulator, copies it through the tool to a second,
-// blank one started with targetArgs, and compares the two.
-RoundTrip copyModule(const QJsonObject &state, const QStringList &targetArgs, bool pacing);
+// Loads `config` into one simulator, copies it through the tool to a
+// second, blank one started with targetArgs, and compares the two.
+RoundTrip copyModule(const ModuleConfig &config, const QStringList &targetArgs, bool pacing);
+
+// The fields that differ, named with both values.
+QStringList configDifferences(const ModuleConfig &from, const ModuleConfig &to);
 
 }  // namespace kx51::test

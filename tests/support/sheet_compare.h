@@ -1,7 +1,9 @@
-// Compares what the sheet shows with a simulator's state, field by field.
+// Compares what the sheet shows with a module's configuration, field by
+// field.
 #pragma once
 
-#include <QJsonObject>
+#include "core/config/module_config.h"
+
 #include <QStringList>
 
 namespace kx51 {
@@ -10,13 +12,8 @@ class SheetPage;
 
 namespace kx51::test {
 
-// One line per field whose text or state differs from what the module
-// state makes the sheet show; empty when they agree.
-QStringList sheetDifferences(const SheetPage &page, const QJsonObject &state);
-
-// The same for the two modules' states after a copy from one to the other:
-// every setting the tool reads and writes (not inputs, relays, version or
-// password).
-QStringList settingDifferences(const QJsonObject &from, const QJsonObject &to);
+// One line per field whose text or state differs from what the module's
+// configuration makes the sheet show; empty when they agree.
+QStringList sheetDifferences(const SheetPage &page, const ModuleConfig &module);
 
 }  // namespace kx51::test

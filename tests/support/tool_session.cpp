@@ -1,15 +1,18 @@
 #include "tool_session.h"
 
-#include "link/frame_link.h"
-#include "sheet/sheet_page.h"
-#include "shell/main_window.h"
-#include "shell/port_window.h"
-#include "shell/wait_window.h"
+#include "core/exchange/engine.h"
+#include "core/link/frame_link.h"
+#include "gui/kit/wait_window.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
 namespace kx51::test {
+
+const QString ModuleReadyQuestion = QStringLiteral("短信报警模块进入正常模式后，点“确定”按钮");
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
@@ -30,24 +33,30 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs)
     return condition();
 }
 
-ToolSession::ToolSession(const QString &port) : app(QStringList{port}) { app.form1()->show(); }
+ToolSession::ToolSession(const QString &port, bool failOnUnexpectedBoxes)
+    : boxes(failOnUnexpectedBoxes), app(QStringList{port})
+{
+    app.form1()->show();
+}
 
 MainWindow &ToolSession::main() { return *app.mainWindow(); }
 
 SheetPage &ToolSession::sheet() { return *main().sheetPage; }
 
+exchange::Engine &ToolSession::engine() { return *main().engine(); }
+
 bool ToolSession::connectToModule(int timeoutMs)
 {
+    boxes.expect(ModuleReadyQuestion);
     app.form1()->Command1->click();
     return waitFor([this] { return main().isVisible(); }, timeoutMs);
 }
 
 bool ToolSession::openWithoutHandshake()
 {
-    FrameLink *link = main().link();
-    if (!link->port()->open(app.form1()->selectedPath()).ok())
+    if (!main().link()->port()->open(app.form1()->selectedPath()).ok())
         return false;
-    link->ConnFlag = 1;
+    engine().ConnFlag = 1;
     app.form1()->hide();
     main().show();
     return true;

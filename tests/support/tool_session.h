@@ -4,13 +4,16 @@
 #pragma once
 
 #include "message_script.h"
-#include "shell/app.h"
+#include "gui/shell/app.h"
 
 #include <functional>
 
 namespace kx51 {
 class MainWindow;
 class SheetPage;
+namespace exchange {
+class Engine;
+}
 }  // namespace kx51
 
 namespace kx51::test {
@@ -22,15 +25,19 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs);
 // Runs the event loop for a while.
 inline void pause(int ms) { waitFor([] { return false; }, ms); }
 
+// The question asked before the first probe.
+extern const QString ModuleReadyQuestion;
+
 class ToolSession {
 public:
-    explicit ToolSession(const QString &port);
+    explicit ToolSession(const QString &port, bool failOnUnexpectedBoxes = true);
 
     MessageScript boxes;  // declared first: it answers every box of the session
     App app;
 
     MainWindow &main();
     SheetPage &sheet();
+    exchange::Engine &engine();
 
     // Presses "连 接", answers OK and waits for the main window.
     bool connectToModule(int timeoutMs = 5000);

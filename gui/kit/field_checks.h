@@ -4,7 +4,7 @@
 // reformats a text that is too long, out of range or badly formed.
 #pragma once
 
-#include "shell/message_box.h"
+#include "gui/kit/message_box.h"
 
 #include <QChar>
 #include <QString>
@@ -14,7 +14,7 @@ class QLineEdit;
 
 namespace kx51 {
 
-enum class FieldKind {
+enum class InputKind {
     Count,        // alarm count, 1..15
     Interval,     // alarm interval, 1..255 min
     Threshold,    // AI threshold, d.d volts
@@ -25,16 +25,16 @@ enum class FieldKind {
 };
 
 // The message for a refused character, or nullopt when the field takes it.
-std::optional<Message> refusedKey(FieldKind kind, QChar c);
+std::optional<Message> refusedKey(InputKind kind, QChar c);
 
 // Installs the field's keystroke filter on the box: a refused character is
 // dropped with its message, and every typed character marks the box, a
 // refused one once the message has been closed.
-void guardKeystrokes(QLineEdit *box, FieldKind kind);
+void guardKeystrokes(QLineEdit *box, InputKind kind);
 
 // Runs the field's text check on the box (a no-op for phone numbers). It may
 // set the box's text, which runs the check again before this run goes on,
 // and show messages.
-void checkField(FieldKind kind, QLineEdit *box);
+void checkField(InputKind kind, QLineEdit *box);
 
 }  // namespace kx51

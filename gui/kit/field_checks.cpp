@@ -1,9 +1,9 @@
-#include "sheet/field_checks.h"
+#include "gui/kit/field_checks.h"
 
-#include "shell/messages.h"
-#include "shell/ui_kit.h"
-#include "write/encoding.h"
-#include "protocol/codes.h"
+#include "core/protocol/codes.h"
+#include "core/protocol/encoding.h"
+#include "gui/kit/messages.h"
+#include "gui/kit/ui_kit.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -92,25 +92,25 @@ void checkDelay(QLineEdit *box)
 
 }  // namespace
 
-std::optional<Message> refusedKey(FieldKind kind, QChar c)
+std::optional<Message> refusedKey(InputKind kind, QChar c)
 {
     if (isDigit(c) || c == Backspace)
         return std::nullopt;
     switch (kind) {
-    case FieldKind::Count: return msg::countKeyRefused();
-    case FieldKind::Interval: return msg::intervalKeyRefused();
-    case FieldKind::Threshold:
+    case InputKind::Count: return msg::countKeyRefused();
+    case InputKind::Interval: return msg::intervalKeyRefused();
+    case InputKind::Threshold:
         return c == QLatin1Char('.') ? std::nullopt : std::optional(msg::thresholdKeyRefused());
-    case FieldKind::Coefficient:
-    case FieldKind::Delay:
+    case InputKind::Coefficient:
+    case InputKind::Delay:
         return c == QLatin1Char('.') ? std::nullopt : std::optional(msg::digitKeyRefused());
-    case FieldKind::Phone: return msg::digitKeyRefused();
-    case FieldKind::Phone5: return msg::phone5KeyRefused();
+    case InputKind::Phone: return msg::digitKeyRefused();
+    case InputKind::Phone5: return msg::phone5KeyRefused();
     }
     return std::nullopt;
 }
 
-void guardKeystrokes(QLineEdit *box, FieldKind kind)
+void guardKeystrokes(QLineEdit *box, InputKind kind)
 {
     ui::watchInput(box, {.typed =
                              [box, kind](QChar c) {
@@ -123,16 +123,16 @@ void guardKeystrokes(QLineEdit *box, FieldKind kind)
                          .pressed = {}});
 }
 
-void checkField(FieldKind kind, QLineEdit *box)
+void checkField(InputKind kind, QLineEdit *box)
 {
     switch (kind) {
-    case FieldKind::Count: checkWhole(box, 1, 15); break;
-    case FieldKind::Interval: checkWhole(box, 1, 255); break;
-    case FieldKind::Threshold: checkThreshold(box); break;
-    case FieldKind::Coefficient: checkCoefficient(box); break;
-    case FieldKind::Delay: checkDelay(box); break;
-    case FieldKind::Phone:
-    case FieldKind::Phone5: break;
+    case InputKind::Count: checkWhole(box, 1, 15); break;
+    case InputKind::Interval: checkWhole(box, 1, 255); break;
+    case InputKind::Threshold: checkThreshold(box); break;
+    case InputKind::Coefficient: checkCoefficient(box); break;
+    case InputKind::Delay: checkDelay(box); break;
+    case InputKind::Phone:
+    case InputKind::Phone5: break;
     }
 }
 

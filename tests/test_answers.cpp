@@ -1,27 +1,32 @@
-// Answer decoders, read from a receive buffer at their fixed offsets.
-#include "protocol/codes.h"
-#include "protocol/responses.h"
+// Which frames are answers, and the answer decoders at their fixed offsets.
+#include "core/protocol/answers.h"
+#include "core/protocol/codes.h"
 
 #include <QTest>
 
 using namespace kx51;
 
 namespace {
-// A receive buffer holding an answer frame: head, command, op 3, payload.
-FrameBuffer answer(quint8 cmd, const QByteArray &payloadHex)
+const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+
+QByteArray bytes(const QByteArray &hex) { return QByteArray::fromHex(QByteArray(hex).replace(' ', "")); }
+
+// A whole answer: head, command, op 3, the payload given, zeros to its length.
+QByteArray answer(quint8 cmd, const QByteArray &payloadHex)
 {
-    FrameBuffer rx{};
-    const QByteArray frame = QByteArray::fromHex("1F2F3F4F5F6F7F8F") + char(cmd) + char(3) +
-                             QByteArray::fromHex(QByteArray(payloadHex).replace(' ', ""));
-    std::copy(frame.begin(), frame.end(), rx.begin());
-    return rx;
+    QByteArray frame = Head + char(cmd) + char(3) + bytes(payloadHex);
+    if (const auto length = rsp::answerLength(cmd); length && frame.size() < *length)
+        frame.append(*length - frame.size(), '\0');
+    return frame;
 }
-rsp::Rx view(const FrameBuffer &rx) { return rsp::Rx(rx.data(), 101); }
+rsp::Rx view(const QByteArray &frame) { return rsp::Rx(frame); }
 }  // namespace
 
 class ResponsesTest : public QObject {
     Q_OBJECT
 private slots:
+    void acceptance_data();
+    void acceptance();
     void analogText_data();
     void analogText();
     void telNumDigits_data();
@@ -30,6 +35,36 @@ private slots:
     void alarmTextStopsAtFirstCodeZero();
     void selectors();
 };
+
+void ResponsesTest::acceptance_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("command");  // -1: not an answer
+    QTest::addColumn<bool>("probeAnswer");
+    QTest::newRow("alarm, whole") << Head + bytes("03 03 03 05") << 3 << true;
+    QTest::newRow("probe answer without payload") << Head + bytes("03 03") << -1 << true;
+    QTest::newRow("alarm text, 53 bytes") << answer(4, "31") << 4 << true;
+    QTest::newRow("alarm text cut to 52") << answer(4, "31").chopped(1) << -1 << true;
+    QTest::newRow("relays cut after the channel") << Head + bytes("05 03 31") << -1 << true;
+    QTest::newRow("two answers in one burst") << answer(10, "33") + answer(13, "1E") << 10 << true;
+    QTest::newRow("op code 1") << Head + bytes("0A 01 33") << -1 << false;
+    QTest::newRow("head wrong") << bytes("1F2F3F4F5F6F7F7F 0A 03 33") << -1 << false;
+    QTest::newRow("noise before the head") << bytes("00") + answer(10, "33") << -1 << false;
+    QTest::newRow("command 0") << Head + bytes("00 03 00 00 00 00") << -1 << true;
+    QTest::newRow("command 8") << Head + bytes("08 03 31 5F 00 00") << -1 << true;
+    QTest::newRow("command 14") << Head + bytes("0E 03 00 00 00 00") << -1 << true;
+    QTest::newRow("head only") << Head << -1 << false;
+}
+
+void ResponsesTest::acceptance()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, command);
+    QFETCH(bool, probeAnswer);
+    const auto cmd = rsp::acceptedAnswer(frame);
+    QCOMPARE(cmd ? int(*cmd) : -1, command);
+    QCOMPARE(rsp::hasAnswerHead(frame), probeAnswer);
+}
 
 void ResponsesTest::analogText_data()
 {
@@ -148,4 +183,4 @@ void ResponsesTest::selectors()
 }
 
 QTEST_GUILESS_MAIN(ResponsesTest)
-#include "test_responses.moc"
+#include "test_answers.moc"

@@ -1,0 +1,43 @@
+#include "gui/kit/engine_run.h"
+
+namespace kx51 {
+
+using exchange::Engine;
+
+EngineRun::EngineRun(Engine &engine, QObject *parent) : QObject(parent), engine_(engine)
+{
+    connect(&engine, &Engine::progress, this, [this](int v) {
+        if (active_)
+            emit progress(v);
+    });
+    connect(&engine, &Engine::progressClosed, this, [this] {
+        if (active_)
+            emit progressClosed();
+    });
+    connect(&engine, &Engine::notice, this, [this](const exchange::Notice &n) {
+        if (active_)
+            emit notice(n);
+    });
+    connect(&engine, &Engine::stepDone, this, [this](int index) {
+        if (active_)
+            emit stepDone(index);
+    });
+    connect(&engine, &Engine::finished, this, [this](const Engine::Result &r) {
+        if (!active_)
+            return;
+        active_ = false;
+        emit finished(r);
+    });
+}
+
+bool EngineRun::start(const exchange::Plan &plan)
+{
+    if (engine_.busy())
+        return false;
+    plan_ = plan;
+    active_ = true;
+    engine_.start(plan);
+    return true;
+}
+
+}  // namespace kx51

@@ -1,0 +1,257 @@
+// The configuration as a value: field ids and their words, differences,
+// the file format with its refusals, the rules, and answers read into it.
+#include "core/config/config_json.h"
+#include "core/config/from_answers.h"
+#include "core/protocol/requests.h"
+#include "support/random_config.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kx51;
+
+namespace {
+
+const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+
+QByteArray answer(quint8 cmd, const QByteArray &payload) { return Head + char(cmd) + char(3) + payload; }
+
+QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
+
+}  // namespace
+
+class ConfigTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldsAreNamedInTheSheetsWords();
+    void diffAndCopyFollowTheFields();
+    void fileRoundTripIsByteStable();
+    void partialFileGivesOnlyItsFields();
+    void refusedFilesNameTheValue_data();
+    void refusedFilesNameTheValue();
+    void moduleRangeAllowsWhatAModuleReports();
+    void phoneRules_data();
+    void phoneRules();
+    void answersFillTheirFields();
+};
+
+void ConfigTest::fieldsAreNamedInTheSheetsWords()
+{
+    QCOMPARE(allFields().size(), FieldCount);
+    for (int k = 0; k < FieldCount; ++k)
+        QCOMPARE(fieldOrdinal(allFields()[k]), k);
+    QCOMPARE(fieldName({FieldKind::Level, 0}), QString("DI1 报警电平"));
+    QCOMPARE(fieldName({FieldKind::Threshold, 11}), QString("AI4低 报警电平"));
+    QCOMPARE(fieldName({FieldKind::Numbers, 5}), QString("AI2高 报警号码"));
+    QCOMPARE(fieldName({FieldKind::AlarmInterval}), QString("报警时间间隔"));
+    QCOMPARE(fieldName({FieldKind::Phone, 15}), QString("号码16"));
+
+    ModuleConfig c = factoryConfig();
+    c.channels[4].threshold = 25;
+    c.channels[2].relay = 2;
+    c.channels[0].numbers = 0x8001;
+    c.windowCoefficient = 10;
+    QCOMPARE(valueText(c, {FieldKind::Threshold, 4}), QString("2.5V"));
+    QCOMPARE(valueText(c, {FieldKind::Level, 1}), QString("低"));
+    QCOMPARE(valueText(c, {FieldKind::Relay, 2}), QString("继电器2"));
+    QCOMPARE(valueText(c, {FieldKind::Numbers, 0}), QString("1、16"));
+    QCOMPARE(valueText(c, {FieldKind::Numbers, 1}), QString("无"));
+    QCOMPARE(valueText(c, {FieldKind::WindowCoefficient}), QString("1.0V"));
+    QCOMPARE(valueText(c, {FieldKind::AlarmInterval}), QString("5min"));
+}
+
+void ConfigTest::diffAndCopyFollowTheFields()
+{
+    const ModuleConfig a = test::randomConfig(1);
+    ModuleConfig b = a;
+    QVERIFY(diff(a, b).isEmpty());
+    b.channels[3].highLevel = !b.channels[3].highLevel;
+    b.channels[9].text += "x";
+    b.phones[7] = "13900000000";
+    b.debounceDelay = (b.debounceDelay + 1) % 256;
+    const FieldSet changed = diff(a, b);
+    QCOMPARE(changed.list(), (QList<FieldId>{{FieldKind::Level, 3}, {FieldKind::Text, 9}, {FieldKind::DebounceDelay},
+                                             {FieldKind::Phone, 7}}));
+    ModuleConfig c = a;
+    copyFields(c, b, changed);
+    QCOMPARE(c, b);
+    copyFields(c, a, FieldSet::phones());
+    QCOMPARE(diff(c, b), FieldSet({{FieldKind::Phone, 7}}));
+}
+
+void ConfigTest::fileRoundTripIsByteStable()
+{
+    for (quint32 seed : {1u, 2u, 3u, 4u, 5u}) {
+        const ModuleConfig c = test::randomConfig(seed);
+        const QJsonObject json = configToJson(c);
+        QString error;
+        const auto doc = configFromJson(json, {}, error);
+        QVERIFY2(doc, qPrintable(error));
+        QCOMPARE(doc->config, c);
+        QCOMPARE(doc->present, FieldSet::all());
+        QVERIFY(!doc->password);
+        QCOMPARE(QJsonDocument(configToJson(doc->config)).toJson(), QJsonDocument(json).toJson());
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("module.json");
+    QString error;
+    QVERIFY(writeJsonFile(path, configToJson(test::randomConfig(9)), error));
+    const auto read = readJsonFile(path, error);
+    QVERIFY(read);
+    QCOMPARE(configFromJson(*read, {}, error)->config, test::randomConfig(9));
+}
+
+void ConfigTest::partialFileGivesOnlyItsFields()
+{
+    QString error;
+    const auto doc = configFromJson(
+        parse(R"({"format": 2, "alarmInterval": 30,
+                  "channels": [{}, {"level": "high"}, {}, {}, {"threshold": 2.5, "text": "水位  "}, {}, {}, {}, {}, {}, {}, {}]})"),
+        {}, error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->present, FieldSet({{FieldKind::Level, 1}, {FieldKind::Threshold, 4}, {FieldKind::Text, 4},
+                                     {FieldKind::AlarmInterval}}));
+    QCOMPARE(doc->config.alarmInterval, 30);
+    QCOMPARE(doc->config.channels[4].threshold, 25);
+    QCOMPARE(doc->config.channels[4].text, QString("水位"));  // padding spaces are not part of a text
+    QCOMPARE(doc->config.alarmCount, factoryConfig().alarmCount);
+}
+
+void ConfigTest::refusedFilesNameTheValue_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no format") << QByteArray(R"({"alarmCount": 3})") << "format：缺少格式版本（应为2）";
+    QTest::newRow("old format") << QByteArray(R"({"format": 1})") << "format：不支持的格式版本（应为2）";
+    QTest::newRow("unknown key") << QByteArray(R"({"format": 2, "alarmcount": 3})") << "alarmcount：未知的键";
+    QTest::newRow("unknown channel key")
+        << QByteArray(R"({"format": 2, "channels": [{"colour": 1},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].colour：未知的键";
+    QTest::newRow("threshold on a DI channel")
+        << QByteArray(R"({"format": 2, "channels": [{"threshold": 1},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].threshold：未知的键";
+    QTest::newRow("eleven channels") << QByteArray(R"({"format": 2, "channels": [{},{},{},{},{},{},{},{},{},{},{}]})")
+                                     << "channels：应为12项的列表";
+    QTest::newRow("count 16") << QByteArray(R"({"format": 2, "alarmCount": 16})")
+                              << "alarmCount：报警次数应为1到15之间的整数";
+    QTest::newRow("count as text") << QByteArray(R"({"format": 2, "alarmCount": "3"})") << "alarmCount：应为整数";
+    QTest::newRow("two decimals")
+        << QByteArray(R"({"format": 2, "windowCoefficient": 1.25})") << "windowCoefficient：应为最多一位小数的数值（伏）";
+    QTest::newRow("coefficient 2.1")
+        << QByteArray(R"({"format": 2, "windowCoefficient": 2.1})")
+        << "windowCoefficient：窗口系数应为0.0V到2.0V之间、最多一位小数的数值";
+    QTest::newRow("threshold 10")
+        << QByteArray(R"({"format": 2, "channels": [{},{},{},{},{"threshold": 10},{},{},{},{},{},{},{}]})")
+        << "channels[4].threshold：报警电平应为0.0V到9.9V之间、最多一位小数的数值";
+    QTest::newRow("relay 4")
+        << QByteArray(R"({"format": 2, "channels": [{"relay": 4},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].relay：报警继电器应为0（无）到3";
+    QTest::newRow("number 17")
+        << QByteArray(R"({"format": 2, "channels": [{"numbers": [1, 17]},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].numbers[1]：应为号码1到16";
+    QTest::newRow("wrong channel name")
+        << QByteArray(R"({"format": 2, "channels": [{"channel": "DI2"},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].channel：第1个通道应为 DI1";
+    QTest::newRow("text of 21")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "123456789012345678901"},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].text：报警信息最多20个字符";
+    QTest::newRow("phone not mobile")
+        << QByteArray(R"({"format": 2, "phones": ["12345678901","","","","","","","","","","","","","","",""]})")
+        << "phones[0]：号码1应为以13、15或18开头的11位数字";
+    QTest::newRow("password not asked for") << QByteArray(R"({"format": 2, "password": "ab"})")
+                                            << "password：配置文件中不读取密码；要写入密码，请明确要求";
+}
+
+void ConfigTest::refusedFilesNameTheValue()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    QString got;
+    QVERIFY(!configFromJson(QJsonDocument::fromJson(json).object(), {}, got));
+    QCOMPARE(got, error);
+}
+
+void ConfigTest::moduleRangeAllowsWhatAModuleReports()
+{
+    const QJsonObject odd = parse(R"({"format": 2, "alarmCount": 0, "windowCoefficient": 2.3, "password": "安全",
+        "channels": [{},{},{},{},{"threshold": 10},{},{},{},{},{},{},{}], "hardware": {}})");
+    QString error;
+    QVERIFY(!configFromJson(odd, {}, error));
+    ConfigReadOptions module;
+    module.range = Range::Module;
+    module.passwordAllowed = true;
+    module.extraKeys = {"hardware"};
+    const auto doc = configFromJson(odd, module, error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->config.alarmCount, 0);
+    QCOMPARE(doc->config.channels[4].threshold, 100);
+    QCOMPARE(doc->password, std::optional<QString>("安全"));
+    const QList<Problem> problems = checkFields(doc->config, doc->present, Range::Writable);
+    QCOMPARE(problems.size(), 3);
+    QCOMPARE(problems[0].field, FieldId({FieldKind::Threshold, 4}));
+    QCOMPARE(problems[1].field, FieldId({FieldKind::AlarmCount}));
+    QCOMPARE(problems[2].field, FieldId({FieldKind::WindowCoefficient}));
+}
+
+void ConfigTest::phoneRules_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("fault");
+    QTest::newRow("mobile") << "13500000000" << int(PhoneFault::None);
+    QTest::newRow("18") << "18912345678" << int(PhoneFault::None);
+    QTest::newRow("starts with 2") << "23500000000" << int(PhoneFault::NotStartingWith1);
+    QTest::newRow("12") << "12345678901" << int(PhoneFault::BadPrefix);
+    QTest::newRow("seven digits") << "1350000" << int(PhoneFault::TooShort);
+    QTest::newRow("a lone 1") << "1" << int(PhoneFault::TooShort);
+    QTest::newRow("empty") << "" << int(PhoneFault::NotStartingWith1);
+}
+
+void ConfigTest::phoneRules()
+{
+    QFETCH(QString, digits);
+    QFETCH(int, fault);
+    QCOMPARE(int(checkPhone(digits)), fault);
+}
+
+void ConfigTest::answersFillTheirFields()
+{
+    ModuleConfig c;
+    QCOMPARE(applyAnswer(c, answer(3, "\x03\x3C")), FieldSet({{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}));
+    QCOMPARE(c.alarmInterval, 60);
+    // Spaces a module fills a text with are not part of it.
+    QByteArray text = "B";
+    for (QChar ch : QString("门  ").leftJustified(20, ' ') + QChar(0))
+        text += char(ch.unicode() >> 8) + QByteArray(1, char(ch.unicode() & 0xFF));
+    QCOMPARE(applyAnswer(c, answer(4, text)), FieldSet({{FieldKind::Text, 10}}));
+    QCOMPARE(c.channels[10].text, QString("门"));
+    QCOMPARE(applyAnswer(c, answer(5, QByteArray("6\x80\x01\x02", 4))),
+             FieldSet({{FieldKind::Relay, 5}, {FieldKind::Numbers, 5}}));
+    QCOMPARE(c.channels[5].numbers, quint16(0x8001));
+    QCOMPARE(c.channels[5].relay, 2);
+    applyAnswer(c, answer(6, QByteArray("\x0A\x40\x00\xFF\x01\x02\x03\x04\x05", 9)));
+    QVERIFY(!c.channels[0].highLevel);
+    QVERIFY(c.channels[1].highLevel);
+    QCOMPARE(c.channels[4].threshold, 25);
+    QCOMPARE(c.channels[6].threshold, 100);
+    applyAnswer(c, answer(10, "\x33"));
+    QCOMPARE(c.windowCoefficient, 20);
+    applyAnswer(c, answer(2, QByteArray("F\x01\x35\x00\x00\x00\x00", 7)));
+    QCOMPARE(c.phones[15], QString("13500000000"));
+    // A selector that names nothing fills nothing; a cut answer is no answer.
+    QVERIFY(applyAnswer(c, answer(5, QByteArray("D\x00\x00\x00", 4))).isEmpty());
+    QVERIFY(applyAnswer(c, answer(5, "1")).isEmpty());
+
+    ModuleFacts facts;
+    QVERIFY(applyFact(facts, answer(11, "V2.1.3")));
+    QCOMPARE(facts.firmware, QString("V2.1.3"));
+    QVERIFY(applyFact(facts, answer(9, QByteArray("\x40\x00\xFF\x33", 4))));
+    QCOMPARE(facts.analogInputs[0], 25);
+    QVERIFY(applyFact(facts, answer(12, QByteArray("\x00\x01\xFF\x00", 4))));
+    QCOMPARE(facts.digitalInputs, (std::array<bool, 4>{false, true, true, false}));
+    QVERIFY(!applyFact(facts, answer(3, "\x03\x3C")));
+}
+
+QTEST_GUILESS_MAIN(ConfigTest)
+#include "test_config.moc"
