@@ -1,6 +1,6 @@
 #include "sim/line_server.h"
 
-#include "protocol/frame.h"
+#include "core/protocol/frame.h"
 #include "sim/frame_log.h"
 
 #include <cerrno>

@@ -1,6 +1,10 @@
 #include "sim/module.h"
 
-#include "protocol/frame.h"
+#include "core/config/from_answers.h"
+#include "core/protocol/answers.h"
+#include "core/protocol/encoding.h"
+#include "core/protocol/frame.h"
+#include "core/protocol/requests.h"
 
 #include <algorithm>
 
@@ -10,7 +14,6 @@ namespace {
 
 constexpr quint8 RelayOnAction = '_';
 constexpr quint8 RelayOffAction = 'Q';
-constexpr quint8 AlarmTextCountByte = AlarmTextMaxChars;
 constexpr int AlarmTextAnswerChars = 21;
 
 quint8 at(QByteArrayView bytes, qsizetype i) { return static_cast<quint8>(bytes[i]); }
@@ -43,31 +46,24 @@ std::optional<int> decimalDigit(quint8 c)
     return std::nullopt;
 }
 
-// Wide characters: one UTF-16 unit each, high byte first.
-QString wideText(QByteArrayView bytes, qsizetype from, int count)
-{
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text.append(QChar(static_cast<char16_t>(at(bytes, from + 2 * i) << 8 | at(bytes, from + 2 * i + 1))));
-    return text;
-}
-
 void appendWide(QByteArray &out, QChar c)
 {
     out.append(static_cast<char>(c.unicode() >> 8));
     out.append(static_cast<char>(c.unicode() & 0xFF));
 }
 
-QString withoutTrailingSpaces(QString text)
-{
-    while (text.endsWith(QLatin1Char(' ')))
-        text.chop(1);
-    return text;
-}
-
 bool isQueryWithSelector(quint8 cmd)
 {
     return cmd == code(Cmd::TelNum) || cmd == code(Cmd::AlarmMsg) || cmd == code(Cmd::MsgSend);
+}
+
+// Bit k: DI(k+1) alarms at the high level.
+quint8 levelMask(const ModuleConfig &c)
+{
+    quint8 mask = 0;
+    for (int k = 0; k < DigitalChannelCount; ++k)
+        mask |= quint8(c.channels[k].highLevel ? 1u << k : 0);
+    return mask;
 }
 
 }  // namespace
@@ -76,29 +72,31 @@ std::optional<int> requestLength(quint8 cmd, quint8 op)
 {
     const Cmd c = static_cast<Cmd>(cmd);
     if (c == Cmd::FactoryReset)
-        return 9;
+        return CmdCodeIndex + 1;
     if (c == Cmd::RelayCtrl)
-        return 11;  // byte 9 is the relay digit, checked when applied
+        return PayloadIndex + 1;  // byte 9 is the relay digit, checked when applied
     if (op == OpQuery) {
         switch (c) {
         case Cmd::PWS: case Cmd::Alarm: case Cmd::MsgV: case Cmd::OpenChSend:
         case Cmd::WndCft: case Cmd::SoftVer: case Cmd::IORead: case Cmd::TimeDelayRead:
-            return 10;
+            return PayloadIndex;
         case Cmd::TelNum: case Cmd::AlarmMsg: case Cmd::MsgSend:
-            return 11;
+            return PayloadIndex + 1;  // the slot or channel code
         default:
             return std::nullopt;
         }
     }
     if (op == OpSet) {
         switch (c) {
-        case Cmd::ADRead: return 10;
-        case Cmd::WndCft: case Cmd::TimeDelayRead: return 11;
-        case Cmd::Alarm: return 13;
-        case Cmd::PWS: case Cmd::MsgSend: case Cmd::OpenChSend: return 14;
-        case Cmd::TelNum: return 22;
-        case Cmd::MsgV: return 28;
-        case Cmd::AlarmMsg: return 52;
+        case Cmd::ADRead: return PayloadIndex;  // a read, in spite of its op code
+        case Cmd::WndCft: case Cmd::TimeDelayRead: return PayloadIndex + 1;
+        case Cmd::Alarm: return PayloadIndex + 3;  // count digit, two interval digits
+        case Cmd::PWS: return PayloadIndex + 2 * PasswordChars;
+        case Cmd::MsgSend: return PayloadIndex + 4;  // channel, mask high, mask low, relay
+        case Cmd::OpenChSend: return PayloadIndex + 4;  // four hex digits
+        case Cmd::TelNum: return PayloadIndex + 1 + PhoneDigits;
+        case Cmd::MsgV: return PayloadIndex + 2 + 2 * ThresholdCount;
+        case Cmd::AlarmMsg: return PayloadIndex + 2 + 2 * req::AlarmTextChars;
         default: return std::nullopt;
         }
     }
@@ -148,24 +146,26 @@ bool Module::switchRelay(QByteArrayView request)
     const quint8 action = at(request, PayloadIndex);
     if (relay < '1' || relay > '0' + RelayCount || (action != RelayOnAction && action != RelayOffAction))
         return false;
-    state_.relayOutputs[relay - '1'] = action == RelayOnAction;
+    state_.hardware.relayOutputs[relay - '1'] = action == RelayOnAction;
     return true;
 }
 
 // Every value is checked before anything is stored, so a bad request
-// leaves the state as it was.
+// leaves the state as it was. Values are kept in the units of the sheet,
+// as the tool reads them back.
 bool Module::applySet(quint8 cmd, QByteArrayView p)
 {
+    ModuleConfig &c = state_.config;
     switch (static_cast<Cmd>(cmd)) {
     case Cmd::PWS:
-        state_.password = wideText(p, 0, PasswordChars);
+        state_.password = rsp::wideText(p, 0, PasswordChars);
         return true;
     case Cmd::TelNum: {
         const auto slot = slotFromCode(at(p, 0));
         const QByteArrayView digits = p.sliced(1, PhoneDigits);
-        if (!slot || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (!slot || !std::all_of(digits.begin(), digits.end(), [](char d) { return d >= '0' && d <= '9'; }))
             return false;
-        state_.phones[*slot - 1] = QString::fromLatin1(digits);
+        c.phones[*slot - 1] = QString::fromLatin1(digits);
         return true;
     }
     case Cmd::Alarm: {
@@ -173,15 +173,15 @@ bool Module::applySet(quint8 cmd, QByteArrayView p)
         const auto interval = hexByte(p, 1);
         if (!count || !interval)
             return false;
-        state_.alarmCount = *count;
-        state_.alarmInterval = *interval;
+        c.alarmCount = *count;
+        c.alarmInterval = *interval;
         return true;
     }
     case Cmd::AlarmMsg: {
         const auto channel = channelFromCode(at(p, 0));
-        if (!channel || at(p, 1) != AlarmTextCountByte)
+        if (!channel || at(p, 1) != req::AlarmTextChars)
             return false;
-        state_.channels[*channel].text = withoutTrailingSpaces(wideText(p, 2, AlarmTextMaxChars));
+        c.channels[*channel].text = configText(rsp::wideText(p, 2, req::AlarmTextChars));
         return true;
     }
     case Cmd::MsgSend: {
@@ -189,25 +189,29 @@ bool Module::applySet(quint8 cmd, QByteArrayView p)
         const quint8 relay = at(p, 3);
         if (!channel || relay > RelayCount)
             return false;
-        ChannelState &c = state_.channels[*channel];
-        c.numberMask = static_cast<quint16>(at(p, 1) << 8 | at(p, 2));
-        c.relay = relay;
+        ChannelConfig &ch = c.channels[*channel];
+        ch.numbers = static_cast<quint16>(at(p, 1) << 8 | at(p, 2));
+        ch.relay = relay;
         return true;
     }
     case Cmd::MsgV: {
+        // Two hex digits of levels, then each threshold as two decimal
+        // digits of tenths of a volt.
         const auto levels = hexByte(p, 0);
-        std::array<quint8, ThresholdCount> thresholds{};
-        for (int i = 0; i < ThresholdCount; ++i) {
-            const auto tens = decimalDigit(at(p, 2 + 2 * i));
-            const auto ones = decimalDigit(at(p, 3 + 2 * i));
+        std::array<int, ThresholdCount> tenths{};
+        for (int k = 0; k < ThresholdCount; ++k) {
+            const auto tens = decimalDigit(at(p, 2 + 2 * k));
+            const auto ones = decimalDigit(at(p, 3 + 2 * k));
             if (!tens || !ones)
                 return false;
-            thresholds[i] = analogByteFromTenths(*tens * 10 + *ones);
+            tenths[k] = *tens * 10 + *ones;
         }
         if (!levels)
             return false;
-        state_.levelMask = *levels;
-        state_.thresholds = thresholds;
+        for (int k = 0; k < DigitalChannelCount; ++k)
+            c.channels[k].highLevel = *levels >> k & 1;
+        for (int k = 0; k < ThresholdCount; ++k)
+            c.channels[DigitalChannelCount + k].threshold = tenths[k];
         return true;
     }
     case Cmd::OpenChSend: {
@@ -218,14 +222,16 @@ bool Module::applySet(quint8 cmd, QByteArrayView p)
             return false;
         const int mask = *hi << 8 | *lo;
         for (int i = 0; i < ChannelCount; ++i)
-            state_.channels[i].enabled = mask & (1 << i);
+            c.channels[i].enabled = mask & (1 << i);
         return true;
     }
     case Cmd::WndCft:
-        state_.windowCoefficient = at(p, 0);
+        // The coefficient arrives as an analog byte and is kept as the
+        // tenths it shows as.
+        c.windowCoefficient = tenthsFromAnalogByte(at(p, 0));
         return true;
     case Cmd::TimeDelayRead:
-        state_.debounceDelay = at(p, 0);
+        c.debounceDelay = at(p, 0);
         return true;
     default:
         return false;
@@ -234,82 +240,90 @@ bool Module::applySet(quint8 cmd, QByteArrayView p)
 
 std::optional<QByteArray> Module::answer(quint8 cmd, std::optional<quint8> selector) const
 {
+    const ModuleConfig &c = state_.config;
+    const Hardware &hw = state_.hardware;
     QByteArray a(reinterpret_cast<const char *>(FrameHead.data()), FrameHead.size());
     a.append(static_cast<char>(cmd));
     a.append(static_cast<char>(OpQuery));
-    const auto appendBytes = [&a](const auto &bytes) {
-        for (quint8 b : bytes)
-            a.append(static_cast<char>(b));
-    };
+    // Every stored number fits a byte: the state's reader and the set
+    // requests keep them in the range a module can report.
+    const auto append = [&a](int byte) { a.append(static_cast<char>(byte)); };
     switch (static_cast<Cmd>(cmd)) {
     case Cmd::PWS:
-        for (QChar c : state_.password)
-            appendWide(a, c);
+        for (QChar ch : state_.password)
+            appendWide(a, ch);
         break;
     case Cmd::TelNum: {
         const auto slot = slotFromCode(*selector);
         if (!slot)
             return std::nullopt;
         // The first digit as its value, the other ten packed two per byte.
-        const QString &d = state_.phones[*slot - 1];
-        const auto digit = [&d](int i) { return d.at(i).unicode() - '0'; };
-        a.append(static_cast<char>(*selector));
-        a.append(static_cast<char>(digit(0)));
+        const QString &d = c.phones[*slot - 1];
+        const auto digit = [&d](int i) { return *hexDigit(quint8(d.at(i).unicode())); };
+        append(*selector);
+        append(digit(0));
         for (int i = 1; i < PhoneDigits; i += 2)
-            a.append(static_cast<char>(digit(i) << 4 | digit(i + 1)));
+            append(digit(i) << 4 | digit(i + 1));
         break;
     }
     case Cmd::Alarm:
-        appendBytes(std::array{state_.alarmCount, state_.alarmInterval});
+        append(c.alarmCount);
+        append(c.alarmInterval);
         break;
     case Cmd::AlarmMsg: {
         const auto channel = channelFromCode(*selector);
         if (!channel)
             return std::nullopt;
-        const QString &text = state_.channels[*channel].text;
-        const QString filled = options_.spaceFill
-                                   ? text.leftJustified(AlarmTextMaxChars, QLatin1Char(' ')) + QChar(0)
-                                   : text.leftJustified(AlarmTextAnswerChars, QChar(0));
-        a.append(static_cast<char>(*selector));
-        for (QChar c : filled)
-            appendWide(a, c);
+        const QString &text = c.channels[*channel].text;
+        const QString filled = options_.spaceFill ? text.leftJustified(req::AlarmTextChars, QLatin1Char(' ')) + QChar(0)
+                                                  : text;
+        append(*selector);
+        for (QChar ch : filled.leftJustified(AlarmTextAnswerChars, QChar(0), true))
+            appendWide(a, ch);
         break;
     }
     case Cmd::MsgSend: {
         const auto channel = channelFromCode(*selector);
         if (!channel)
             return std::nullopt;
-        const ChannelState &c = state_.channels[*channel];
-        appendBytes(std::array<quint8, 4>{*selector, static_cast<quint8>(c.numberMask >> 8),
-                                          static_cast<quint8>(c.numberMask & 0xFF), c.relay});
+        const ChannelConfig &ch = c.channels[*channel];
+        const enc::NumberMask mask = enc::splitNumberMask(ch.numbers);
+        append(*selector);
+        append(mask.hi);
+        append(mask.lo);
+        append(ch.relay);
         break;
     }
     case Cmd::MsgV:
-        a.append(static_cast<char>(state_.levelMask));
-        appendBytes(state_.thresholds);
+        append(levelMask(c));
+        for (int k = 0; k < ThresholdCount; ++k)
+            append(enc::analogByteFromTenths(c.channels[DigitalChannelCount + k].threshold));
         break;
     case Cmd::OpenChSend:
-        for (const ChannelState &c : state_.channels)
-            a.append(static_cast<char>(c.enabled ? 1 : 0));
+        for (const ChannelConfig &ch : c.channels)
+            append(ch.enabled ? 1 : 0);
         break;
     case Cmd::ADRead:
-        appendBytes(state_.analogInputs);
+        for (int tenths : hw.analogInputs)
+            append(enc::analogByteFromTenths(tenths));
         break;
     case Cmd::WndCft:
-        a.append(static_cast<char>(state_.windowCoefficient));
+        append(enc::analogByteFromTenths(c.windowCoefficient));
         break;
     case Cmd::SoftVer:
-        a.append(state_.firmware.toLatin1());
+        a.append(hw.firmware.toLatin1());
         break;
     case Cmd::IORead:
-        appendBytes(state_.digitalInputs);
+        for (bool high : hw.digitalInputs)
+            append(high ? 1 : 0);
         break;
     case Cmd::TimeDelayRead:
-        a.append(static_cast<char>(state_.debounceDelay));
+        append(c.debounceDelay);
         break;
     default:
         return std::nullopt;
     }
+    Q_ASSERT(a.size() == rsp::answerLength(cmd));
     return a;
 }
 

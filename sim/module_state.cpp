@@ -1,53 +1,37 @@
 #include "sim/module_state.h"
 
+#include "core/protocol/requests.h"
+
 namespace kx51::sim {
 
 namespace {
-
-const QString FirmwareVersion = QStringLiteral("V2.1.3");
-const QString FactoryPhone = QStringLiteral("13500000000");
 const QString FactoryPassword = QStringLiteral("00");
-constexpr quint8 FactoryAlarmCount = 3;
-constexpr quint8 FactoryAlarmInterval = 5;
-
-void applyFactorySettings(ModuleState &s)
-{
-    s.channels = {};
-    s.alarmCount = FactoryAlarmCount;
-    s.alarmInterval = FactoryAlarmInterval;
-    s.levelMask = 0;
-    s.thresholds = {};
-    s.windowCoefficient = 0;
-    s.debounceDelay = 0;
-    s.phones.fill(FactoryPhone);
-    s.password = FactoryPassword;
-}
-
 }  // namespace
-
-quint8 analogByteFromTenths(int tenths) { return static_cast<quint8>((tenths * 256 + 50) / 100); }
 
 ModuleState factoryState()
 {
     ModuleState s;
-    applyFactorySettings(s);
-    s.firmware = FirmwareVersion;
+    s.config = factoryConfig();
+    s.password = FactoryPassword;
+    s.hardware.firmware = QStringLiteral("V2.1.3");
     return s;
 }
 
 void restoreFactorySettings(ModuleState &state)
 {
-    applyFactorySettings(state);
-    state.relayOutputs = {};
+    state.config = factoryConfig();
+    state.password = FactoryPassword;
+    state.hardware.relayOutputs = {};
 }
 
 ModuleState demoState()
 {
     ModuleState s = factoryState();
+    ModuleConfig &c = s.config;
     struct Row {
         bool enabled;
-        quint8 relay;
-        quint16 mask;
+        int relay;
+        quint16 numbers;
         const char16_t *text;
     };
     // DI1..DI4, AI1..AI4 high, AI1..AI4 low.
@@ -65,25 +49,30 @@ ModuleState demoState()
         {false, 2, 0x8000, u"压力过低"},
         {true, 0, 0x0301, u"Battery low 电池电压低"},
     }};
-    for (int i = 0; i < ChannelCount; ++i)
-        s.channels[i] = {rows[i].enabled, rows[i].relay, rows[i].mask,
-                         QString::fromUtf16(rows[i].text).left(AlarmTextMaxChars)};
-    s.alarmCount = 3;
-    s.alarmInterval = 10;
-    s.levelMask = 0x05;  // DI1 and DI3 alarm when high
-    // 8.0, 7.0, 9.0, 5.0 V high; 1.5, 2.0, 1.0, 0.5 V low
-    s.thresholds = {analogByteFromTenths(80), analogByteFromTenths(70), analogByteFromTenths(90),
-                    analogByteFromTenths(50), analogByteFromTenths(15), analogByteFromTenths(20),
-                    analogByteFromTenths(10), analogByteFromTenths(5)};
-    s.windowCoefficient = 26;  // 1.0 V
-    s.debounceDelay = 2;
+    // 8.0, 7.0, 9.0, 5.0 V high; 1.5, 2.0, 1.0, 0.5 V low.
+    const std::array<int, ThresholdCount> thresholds{80, 70, 90, 50, 15, 20, 10, 5};
+    for (int i = 0; i < ChannelCount; ++i) {
+        ChannelConfig &ch = c.channels[i];
+        ch.enabled = rows[i].enabled;
+        ch.relay = rows[i].relay;
+        ch.numbers = rows[i].numbers;
+        ch.text = QString::fromUtf16(rows[i].text).left(req::AlarmTextChars);
+        if (!isDigitalChannel(i))
+            ch.threshold = thresholds[i - DigitalChannelCount];
+    }
+    c.channels[0].highLevel = true;  // DI1 and DI3 alarm when high
+    c.channels[2].highLevel = true;
+    c.alarmCount = 3;
+    c.alarmInterval = 10;
+    c.windowCoefficient = 10;
+    c.debounceDelay = 2;
     const char *numbers[] = {"13812345678", "15987654321", "18611112222",
                              "13700001111", "15000002222", "18922223333"};
     for (int i = 0; i < 6; ++i)
-        s.phones[i] = QString::fromLatin1(numbers[i]);
+        c.phones[i] = QString::fromLatin1(numbers[i]);
     s.password = QStringLiteral("安全");
-    s.digitalInputs = {0, 1, 0, 0};
-    s.analogInputs = {64, 128, 30, 200};
+    s.hardware.digitalInputs = {false, true, false, false};
+    s.hardware.analogInputs = {25, 50, 12, 78};  // 2.5, 5.0, 1.2, 7.8 V
     return s;
 }
 

@@ -1,6 +1,6 @@
 #include "sim/request_gatherer.h"
 
-#include "protocol/frame.h"
+#include "core/protocol/frame.h"
 #include "sim/module.h"
 
 namespace kx51::sim {

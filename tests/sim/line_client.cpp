@@ -1,5 +1,8 @@
 #include "line_client.h"
 
+#include "core/protocol/codes.h"
+#include "core/protocol/requests.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,12 +19,19 @@ qint64 nowNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-QByteArray request(const std::function<int(FrameBuffer &)> &build)
+QList<QByteArray> everyQuery()
 {
-    FrameBuffer tx{};
-    std::copy(FrameHead.begin(), FrameHead.end(), tx.begin());
-    const int last = build(tx);
-    return QByteArray(reinterpret_cast<const char *>(tx.data()), last + 1);
+    QList<QByteArray> all;
+    for (Cmd c : {Cmd::PWS, Cmd::Alarm, Cmd::MsgV, Cmd::OpenChSend, Cmd::WndCft, Cmd::SoftVer, Cmd::IORead, Cmd::TimeDelayRead})
+        all.append(req::Query(c));
+    all.append(req::ADRead());
+    for (int slot = 1; slot <= PhoneCount; ++slot)
+        all.append(req::TelNumQuery(QString::number(slot)));
+    for (int c = 0; c < ChannelCount; ++c) {
+        all.append(req::AlarmMsgQuery(ChannelCode(c)));
+        all.append(req::MsgSendQuery(ChannelCode(c)));
+    }
+    return all;
 }
 
 QByteArray answer(quint8 cmd, const char *payloadHex)

@@ -3,18 +3,18 @@
 // arrival time of every read.
 #pragma once
 
-#include "protocol/frame.h"
+#include "core/protocol/frame.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <functional>
 
 namespace kx51::test {
 
-// Runs a request builder of the protocol core on a transmit buffer and
-// returns the bytes it would send; build returns the last index.
-QByteArray request(const std::function<int(FrameBuffer &)> &build);
+// Every query of the module, one answer each, for a picture of its whole
+// state: the eight plain queries, the analog read, the sixteen phone
+// numbers, then each channel's text and relay-and-numbers.
+QList<QByteArray> everyQuery();
 
 // An answer written out as in the tables of the protocol: head, command,
 // op code 3, then the payload in hex ("03 0A" for count 3, interval 10).

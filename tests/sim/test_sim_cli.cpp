@@ -1,10 +1,14 @@
 // The simulator as a program: its first line, --link, the stop signals,
-// the state file that cannot be used, --print-state, --help and bad options.
+// the state file that cannot be used, the state file of older simulators,
+// --print-state, --help and bad options.
+#include "core/config/config_json.h"
+#include "core/protocol/requests.h"
+#include "differing_fields.h"
 #include "line_client.h"
-#include "protocol/requests.h"
 #include "support/sim_process.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
@@ -35,6 +39,37 @@ QJsonObject printedState(const QStringList &args)
     return QJsonDocument::fromJson(runSim(args + QStringList{"--print-state"}).out).object();
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The configuration of a state as the tool's own reader takes it.
+ModuleConfig configOf(const QJsonObject &state)
+{
+    ConfigReadOptions options;
+    options.range = Range::Module;
+    options.passwordAllowed = true;
+    options.extraKeys = {"hardware"};
+    QString error;
+    const auto document = configFromJson(state, options, error);
+    if (!document)
+        qWarning("not a configuration: %s", qPrintable(error));
+    return document ? document->config : ModuleConfig{};
+}
+
+// Twelve channel objects, the one at `at` holding `channel`.
+QJsonArray channelsWith(int at, const QJsonObject &channel)
+{
+    QJsonArray channels;
+    for (int i = 0; i < ChannelCount; ++i)
+        channels.append(i == at ? channel : QJsonObject{});
+    return channels;
+}
+
+QByteArray json(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
 }  // namespace
 
 class SimCliTest : public QObject {
@@ -44,6 +79,7 @@ private slots:
     void servesUntilStopSignal();
     void unusableStateFileStopsIt_data();
     void unusableStateFileStopsIt();
+    void format1FileIsReadAndSavedInTheNewFormat();
     void printStateShowsWhatWouldBeServed();
     void helpDescribesEveryOption();
     void badOptionValueIsRefused_data();
@@ -71,7 +107,7 @@ void SimCliTest::servesUntilStopSignal()
     QCOMPARE(QFileInfo(link).symLinkTarget(), path);
 
     LineClient line(link);
-    QCOMPARE(line.ask(request([](FrameBuffer &tx) { return req::Query(tx, Cmd::Alarm); })).left(10),
+    QCOMPARE(line.ask(req::Query(Cmd::Alarm)).left(10),
              QByteArray::fromHex("1F2F3F4F5F6F7F8F0303"));
 
     QCOMPARE(::kill(pid_t(sim.processId()), signal), 0);
@@ -85,26 +121,52 @@ void SimCliTest::unusableStateFileStopsIt_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("not JSON") << QByteArray("{\"alarmCount\": 3,") << "not valid JSON";
-    QTest::newRow("empty") << QByteArray() << "not valid JSON";
-    QTest::newRow("a list") << QByteArray("[1, 2]") << "JSON object";
-    QTest::newRow("wrong type") << QByteArray("{\"alarmCount\": \"three\"}") << "alarmCount";
-    QTest::newRow("byte out of range") << QByteArray("{\"windowCoefficient\": 256}") << "windowCoefficient";
-    QTest::newRow("short list") << QByteArray("{\"thresholds\": [1, 2]}") << "thresholds";
-    QTest::newRow("unknown key") << QByteArray("{\"colour\": 1}") << "colour";
-    QTest::newRow("three-character password") << QByteArray("{\"password\": \"abc\"}") << "password";
-    QTest::newRow("relay 4") << QByteArray("{\"channels\": [{\"relay\": 4},{},{},{},{},{},{},{},{},{},{},{}]}")
-                             << "channels[0].relay";
-    QTest::newRow("a folder") << QByteArray() << "directory";
+    QTest::addColumn<bool>("folder");
+    // The fault is named by the key path of the value, or by the file's own fault.
+    QTest::newRow("not JSON") << QByteArray("{\"format\": 2,") << "JSON" << false;
+    QTest::newRow("empty") << QByteArray() << "JSON" << false;
+    QTest::newRow("a list") << QByteArray("[1, 2]") << "JSON" << false;
+    QTest::newRow("unknown format") << json({{"format", 3}}) << "format" << false;
+    QTest::newRow("wrong type") << json({{"format", 2}, {"alarmCount", "three"}}) << "alarmCount" << false;
+    QTest::newRow("threshold above 10.0 V") << json({{"format", 2}, {"channels", channelsWith(4, {{"threshold", 10.1}})}})
+                                            << "channels[4].threshold" << false;
+    QTest::newRow("relay beyond a byte") << json({{"format", 2}, {"channels", channelsWith(0, {{"relay", 256}})}})
+                                         << "channels[0].relay" << false;
+    QTest::newRow("unknown key") << json({{"format", 2}, {"colour", 1}}) << "colour" << false;
+    QTest::newRow("three-character password") << json({{"format", 2}, {"password", "abc"}}) << "password" << false;
+    QTest::newRow("hardware not an object") << json({{"format", 2}, {"hardware", 1}}) << "hardware" << false;
+    QTest::newRow("unknown hardware key") << json({{"format", 2}, {"hardware", QJsonObject{{"colour", 1}}}})
+                                          << "hardware.colour" << false;
+    QTest::newRow("firmware of seven characters")
+        << json({{"format", 2}, {"hardware", QJsonObject{{"firmware", "V2.1.34"}}}}) << "hardware.firmware" << false;
+    QTest::newRow("input level as a number")
+        << json({{"format", 2}, {"hardware", QJsonObject{{"digitalInputs", QJsonArray{0, 1, 0, 0}}}}})
+        << "hardware.digitalInputs[0]" << false;
+    QTest::newRow("input above 10.0 V")
+        << json({{"format", 2}, {"hardware", QJsonObject{{"analogInputs", QJsonArray{0, 0, 0, 10.1}}}}})
+        << "hardware.analogInputs[3]" << false;
+    QTest::newRow("input of two decimals")
+        << json({{"format", 2}, {"hardware", QJsonObject{{"analogInputs", QJsonArray{2.55, 0, 0, 0}}}}})
+        << "hardware.analogInputs[0]" << false;
+    QTest::newRow("three relays wanted")
+        << json({{"format", 2}, {"hardware", QJsonObject{{"relayOutputs", QJsonArray{true}}}}}) << "hardware.relayOutputs"
+        << false;
+    QTest::newRow("format 1: byte out of range") << json({{"format", 1}, {"windowCoefficient", 256}})
+                                                 << "windowCoefficient" << false;
+    QTest::newRow("format 1: short list") << json({{"format", 1}, {"thresholds", QJsonArray{1, 2}}}) << "thresholds" << false;
+    QTest::newRow("format 1: unknown key") << json({{"format", 1}, {"hardware", QJsonObject{}}}) << "hardware" << false;
+    QTest::newRow("no format is format 1") << json({{"hardware", QJsonObject{}}}) << "format 1" << false;
+    QTest::newRow("a folder") << QByteArray() << "" << true;
 }
 
 void SimCliTest::unusableStateFileStopsIt()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, fault);
+    QFETCH(bool, folder);
     QTemporaryDir dir;
     const QString file = dir.filePath("state.json");
-    if (fault == "directory") {
+    if (folder) {
         QVERIFY(QDir(dir.path()).mkdir("state.json"));
     } else {
         QFile f(file);
@@ -118,7 +180,7 @@ void SimCliTest::unusableStateFileStopsIt()
     QVERIFY2(run.err.contains(file.toLocal8Bit()) && run.err.contains(fault.toLocal8Bit()), run.err.constData());
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QFileInfo(file).lastModified(), modified);
-    if (fault != "directory") {
+    if (!folder) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
@@ -135,10 +197,68 @@ void SimCliTest::printStateShowsWhatWouldBeServed()
     QVERIFY2(!QFileInfo::exists(file), "printing does not save");
     QVERIFY(printedState({}) != factory);
 
-    QVERIFY(SimProcess::writeStateFile(file, {{"alarmCount", 9}}));
+    // Keys left out keep the factory's values, in the hardware as well.
+    QVERIFY(SimProcess::writeStateFile(
+        file, {{"format", 2}, {"alarmCount", 0}, {"hardware", QJsonObject{{"relayOutputs", QJsonArray{false, true, false}}}}}));
     QJsonObject expected = factory;
-    expected["alarmCount"] = 9;
+    expected["alarmCount"] = 0;
+    QJsonObject hardware = expected["hardware"].toObject();
+    hardware["relayOutputs"] = QJsonArray{false, true, false};
+    expected["hardware"] = hardware;
     QCOMPARE(printedState({"--state", file}), expected);
+
+    // A file that names no format is one of the older format.
+    QVERIFY(SimProcess::writeStateFile(file, {{"levelMask", 1}, {"windowCoefficient", 26}}));
+    ModuleConfig older = configOf(factory);
+    older.channels[0].highLevel = true;
+    older.windowCoefficient = 10;
+    const QJsonObject printed = printedState({"--state", file});
+    QVERIFY2(configOf(printed) == older, qPrintable(differingFields(configOf(printed), older)));
+}
+
+// A state kept by an older simulator (run.sh keeps one for every user):
+// the demo module after a few changes made over the line. It is read in
+// the sheet's units, served as it was, and saved in the current format at
+// the first change.
+void SimCliTest::format1FileIsReadAndSavedInTheNewFormat()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("simulator-state.json");
+    QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/format1-state.json"), file));
+    const QByteArray old = contents(file);
+    QVERIFY(old.contains("\"format\": 1"));
+
+    ModuleConfig expected = configOf(printedState({}));  // the demo module
+    expected.channels[1].highLevel = true;  // level mask 3 for the demo's 5
+    expected.channels[2].highLevel = false;
+    expected.channels[4].threshold = 75;  // byte 192
+    expected.channels[5].text = "Temp 高温";
+    expected.alarmCount = 5;
+    expected.alarmInterval = 30;
+    expected.windowCoefficient = 20;  // byte 51
+    expected.debounceDelay = 4;
+    expected.phones[6] = "13611112222";
+    const QJsonObject printed = printedState({"--state", file});
+    QCOMPARE(printed["format"].toInt(), 2);
+    QVERIFY2(configOf(printed) == expected, qPrintable(differingFields(configOf(printed), expected)));
+    QCOMPARE(printed["password"].toString(), "ab");
+    const QJsonObject hardware{{"firmware", "V2.1.3"},
+                               {"digitalInputs", QJsonArray{false, true, false, false}},
+                               {"analogInputs", QJsonArray{2.5, 5.0, 1.2, 7.8}},
+                               {"relayOutputs", QJsonArray{false, true, false}}};
+    QCOMPARE(printed["hardware"].toObject(), hardware);
+
+    SimProcess sim({"--no-pacing"}, file);
+    LineClient line(sim.path());
+    // The analog bytes the older file held are the ones answered.
+    QCOMPARE(line.ask(req::Query(Cmd::MsgV)).toHex(' '), answer(6, "03 C0 B3 E6 80 26 33 1A 0D").toHex(' '));
+    QCOMPARE(contents(file), old);
+
+    line.send(req::TimeDelaySet(7));
+    QTRY_COMPARE(sim.state()["format"].toInt(), 2);
+    expected.debounceDelay = 7;
+    QVERIFY2(configOf(sim.state()) == expected, qPrintable(differingFields(configOf(sim.state()), expected)));
+    QCOMPARE(sim.state()["hardware"].toObject(), hardware);
 }
 
 void SimCliTest::helpDescribesEveryOption()

@@ -1,10 +1,10 @@
 // Faults on demand, each doing what it says and repeating for a seed; and
 // the line time of a 9600 baud line, reported.
+#include "core/protocol/codes.h"
+#include "core/protocol/encoding.h"
+#include "core/protocol/requests.h"
 #include "line_client.h"
-#include "protocol/codes.h"
-#include "protocol/requests.h"
 #include "support/sim_process.h"
-#include "write/encoding.h"
 
 #include <QTest>
 
@@ -21,10 +21,10 @@ QByteArray fortyQueries()
 {
     QByteArray all;
     for (int slot = 1; slot <= PhoneCount; ++slot)
-        all += request([slot](FrameBuffer &tx) { return req::TelNumQuery(tx, QString::number(slot)); });
+        all += req::TelNumQuery(QString::number(slot));
     for (int c = 0; c < ChannelCount; ++c) {
-        all += request([c](FrameBuffer &tx) { return req::AlarmMsgQuery(tx, ChannelCode(c)); });
-        all += request([c](FrameBuffer &tx) { return req::MsgSendQuery(tx, ChannelCode(c)); });
+        all += req::AlarmMsgQuery(ChannelCode(c));
+        all += req::MsgSendQuery(ChannelCode(c));
     }
     return all;
 }
@@ -46,10 +46,7 @@ QList<QByteArray> sentFor(const QStringList &args)
     return sent;
 }
 
-QByteArray alarmMsgQuery(int channel)
-{
-    return request([channel](FrameBuffer &tx) { return req::AlarmMsgQuery(tx, ChannelCode(channel)); });
-}
+QByteArray alarmMsgQuery(int channel) { return req::AlarmMsgQuery(ChannelCode(channel)); }
 
 double ms(qint64 ns) { return ns / 1e6; }
 
@@ -84,8 +81,8 @@ void SimFaultsTest::silentAnswersNothingButApplies()
 {
     SimProcess sim({"--silent"});
     LineClient line(sim.path());
-    QVERIFY(line.ask(request([](FrameBuffer &tx) { return req::Query(tx, Cmd::Alarm); }), 300).isEmpty());
-    line.send(request([](FrameBuffer &tx) { return *req::PwsSet(tx, "zz"); }));
+    QVERIFY(line.ask(req::Query(Cmd::Alarm), 300).isEmpty());
+    line.send(*req::PwsSet("zz"));
     QVERIFY(line.receive(300).bytes.isEmpty());
     QTRY_COMPARE(sim.state()["password"].toString(), "zz");
 }
@@ -140,24 +137,19 @@ void SimFaultsTest::ackWritesAnswersSetRequests_data()
 {
     QTest::addColumn<QByteArray>("set");
     QTest::addColumn<QByteArray>("ack");
-    QTest::newRow("PWS") << request([](FrameBuffer &tx) { return *req::PwsSet(tx, "安1"); }) << answer(1, "5B 89 00 31");
-    QTest::newRow("TelNum") << request([](FrameBuffer &tx) { return *req::TelNumSet(tx, enc::TelNumText(2, "18600001234")); })
-                            << answer(2, "31 01 86 00 00 12 34");
-    QTest::newRow("Alarm") << request([](FrameBuffer &tx) { return *req::AlarmSet(tx, "FFF"); }) << answer(3, "0F FF");
-    QTest::newRow("AlarmMsg") << request([](FrameBuffer &tx) { return req::AlarmMsgSet(tx, enc::AlarmMsgText(1, "Hi")); })
+    QTest::newRow("PWS") << *req::PwsSet("安1") << answer(1, "5B 89 00 31");
+    QTest::newRow("TelNum") << *req::TelNumSet(enc::TelNumText(2, "18600001234")) << answer(2, "31 01 86 00 00 12 34");
+    QTest::newRow("Alarm") << *req::AlarmSet("FFF") << answer(3, "0F FF");
+    QTest::newRow("AlarmMsg") << req::AlarmMsgSet(enc::AlarmMsgText(1, "Hi"))
                               << answer(4, "32 0048 0069 0000 0000 0000 0000 0000 0000 0000 0000 0000"
                                            " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");
-    QTest::newRow("MsgSend") << request([](FrameBuffer &tx) { return req::MsgSendSet(tx, "4010203"); })
-                             << answer(5, "34 01 02 03");
-    QTest::newRow("MsgV") << request([](FrameBuffer &tx) { return req::MsgVSet(tx, "0F2500000000000000"); })
-                          << answer(6, "0F 40 00 00 00 00 00 00 00");
-    QTest::newRow("OpenChSend") << request([](FrameBuffer &tx) { return req::OpenChSet(tx, "0003"); })
-                                << answer(7, "01 01 00 00 00 00 00 00 00 00 00 00");
-    QTest::newRow("WndCft") << request([](FrameBuffer &tx) { return req::WndCftSet(tx, 26); }) << answer(10, "1A");
-    QTest::newRow("TimeDelayRead") << request([](FrameBuffer &tx) { return req::TimeDelaySet(tx, 7); }) << answer(13, "07");
-    QTest::newRow("RelayCtrl is no set request") << request([](FrameBuffer &tx) { return req::RelayCtrl(tx, "1_"); })
-                                                 << QByteArray();
-    QTest::newRow("FactoryReset is no set request") << request(req::FactoryReset) << QByteArray();
+    QTest::newRow("MsgSend") << req::MsgSendSet("4010203") << answer(5, "34 01 02 03");
+    QTest::newRow("MsgV") << req::MsgVSet("0F2500000000000000") << answer(6, "0F 40 00 00 00 00 00 00 00");
+    QTest::newRow("OpenChSend") << req::OpenChSet("0003") << answer(7, "01 01 00 00 00 00 00 00 00 00 00 00");
+    QTest::newRow("WndCft") << req::WndCftSet(26) << answer(10, "1A");
+    QTest::newRow("TimeDelayRead") << req::TimeDelaySet(7) << answer(13, "07");
+    QTest::newRow("RelayCtrl is no set request") << req::RelayCtrl("1_") << QByteArray();
+    QTest::newRow("FactoryReset is no set request") << req::FactoryReset() << QByteArray();
 }
 
 void SimFaultsTest::ackWritesAnswersSetRequests()

@@ -1,8 +1,8 @@
 // Requests the module cannot take are ignored: no answer, no change of
 // state, and the simulator goes on answering.
+#include "core/protocol/codes.h"
+#include "core/protocol/requests.h"
 #include "line_client.h"
-#include "protocol/codes.h"
-#include "protocol/requests.h"
 #include "support/sim_process.h"
 
 #include <QTest>
@@ -26,23 +26,7 @@ QByteArray wide20(const char *text)
     return bytes;
 }
 
-QByteArray alarmQuery() { return request([](FrameBuffer &tx) { return req::Query(tx, Cmd::Alarm); }); }
-
-// Every query of the module, for a picture of its whole state.
-QList<QByteArray> everyQuery()
-{
-    QList<QByteArray> all;
-    for (Cmd c : {Cmd::PWS, Cmd::Alarm, Cmd::MsgV, Cmd::OpenChSend, Cmd::WndCft, Cmd::SoftVer, Cmd::IORead, Cmd::TimeDelayRead})
-        all.append(request([c](FrameBuffer &tx) { return req::Query(tx, c); }));
-    all.append(request(req::ADRead));
-    for (int slot = 1; slot <= PhoneCount; ++slot)
-        all.append(request([slot](FrameBuffer &tx) { return req::TelNumQuery(tx, QString::number(slot)); }));
-    for (int c = 0; c < ChannelCount; ++c) {
-        all.append(request([c](FrameBuffer &tx) { return req::AlarmMsgQuery(tx, ChannelCode(c)); }));
-        all.append(request([c](FrameBuffer &tx) { return req::MsgSendQuery(tx, ChannelCode(c)); }));
-    }
-    return all;
-}
+QByteArray alarmQuery() { return req::Query(Cmd::Alarm); }
 
 }  // namespace
 

@@ -1,11 +1,15 @@
 // The simulator answers every query with the module's answer layout, byte
-// for byte, from a known state; and the tool's own frame link takes the
-// answers.
+// for byte, from a known state; and the tool's own link and answer readers
+// get back the configuration the state file holds.
+#include "core/config/checks.h"
+#include "core/config/config_json.h"
+#include "core/config/from_answers.h"
+#include "core/link/frame_link.h"
+#include "core/protocol/answers.h"
+#include "core/protocol/codes.h"
+#include "core/protocol/requests.h"
+#include "differing_fields.h"
 #include "line_client.h"
-#include "link/frame_link.h"
-#include "protocol/codes.h"
-#include "protocol/requests.h"
-#include "protocol/responses.h"
 #include "support/sim_process.h"
 
 #include <QJsonArray>
@@ -19,44 +23,64 @@ using namespace kx51::test;
 
 namespace {
 
+const QString KnownPassword = QStringLiteral("密A");
+
+// Values the sheet would refuse but a module may hold: an alarm count of 0,
+// a threshold of 10.0 V, a window coefficient of 2.5 V, a number with a
+// leading 0.
+ModuleConfig knownConfig()
+{
+    ModuleConfig c = factoryConfig();
+    c.channels[0].enabled = true;
+    c.channels[0].relay = 1;
+    c.channels[0].numbers = 0x8001;  // 1 and 16
+    c.channels[0].text = QStringLiteral("1号门 open");
+    c.channels[1].highLevel = true;
+    c.channels[3].highLevel = true;
+    const std::array<int, ThresholdCount> tenths{25, 0, 100, 1, 2, 3, 4, 99};
+    for (int k = 0; k < ThresholdCount; ++k)
+        c.channels[DigitalChannelCount + k].threshold = tenths[k];
+    c.channels[11].enabled = true;
+    c.channels[11].relay = 3;
+    c.channels[11].numbers = 0x0180;  // 8 and 9
+    c.alarmCount = 0;
+    c.alarmInterval = 200;
+    c.windowCoefficient = 25;
+    c.debounceDelay = 9;
+    c.phones[0] = QStringLiteral("13912345678");
+    c.phones[10] = QStringLiteral("18800001111");
+    c.phones[15] = QStringLiteral("01234567890");
+    return c;
+}
+
 QJsonObject knownState()
 {
-    QJsonArray channels;
-    for (int i = 0; i < ChannelCount; ++i)
-        channels.append(QJsonObject{});
-    channels[0] = QJsonObject{{"enabled", true}, {"relay", 1}, {"numbers", QJsonArray{1, 16}}, {"text", "1号门 open"}};
-    channels[11] = QJsonObject{{"enabled", true}, {"relay", 3}, {"numbers", QJsonArray{8, 9}}, {"text", ""}};
-    QJsonArray phones;
-    for (int i = 0; i < PhoneCount; ++i)
-        phones.append("13500000000");
-    phones[0] = "13912345678";
-    phones[10] = "18800001111";
-    phones[15] = "01234567890";
-    return QJsonObject{
-        {"channels", channels},
-        {"alarmCount", 7},
-        {"alarmInterval", 200},
-        {"levelMask", 0x0A},
-        {"thresholds", QJsonArray{64, 0, 255, 1, 2, 3, 4, 253}},
-        {"windowCoefficient", 51},
-        {"debounceDelay", 9},
-        {"phones", phones},
-        {"password", "密A"},
-        {"firmware", "V1.0.9"},
-        {"digitalInputs", QJsonArray{0, 1, 255, 0}},
-        {"analogInputs", QJsonArray{0, 51, 64, 255}},
-    };
+    QJsonObject state = configToJson(knownConfig(), KnownPassword);
+    state["hardware"] = QJsonObject{{"firmware", "V1.0.9"},
+                                    {"digitalInputs", QJsonArray{false, true, true, false}},
+                                    {"analogInputs", QJsonArray{0, 2.0, 2.5, 10.0}}};
+    return state;
 }
 
-QByteArray query(Cmd cmd)
-{
-    return request([cmd](FrameBuffer &tx) { return req::Query(tx, cmd); });
-}
+// What the tool makes of a module's answers.
+struct Reading {
+    ModuleConfig config;
+    FieldSet filled;
+    ModuleFacts facts;
+    QString password;
 
-QByteArray alarmMsgQuery(int channel)
-{
-    return request([channel](FrameBuffer &tx) { return req::AlarmMsgQuery(tx, ChannelCode(channel)); });
-}
+    bool take(const QByteArray &answer)
+    {
+        const auto cmd = rsp::acceptedAnswer(answer);
+        if (!cmd)
+            return false;
+        filled.insert(applyAnswer(config, answer));
+        applyFact(facts, answer);
+        if (*cmd == Cmd::PWS)
+            password = passwordOf(answer);
+        return true;
+    }
+};
 
 const char *const NoText = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
                            "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
@@ -70,8 +94,8 @@ private slots:
     void answeredByteExact_data();
     void answeredByteExact();
     void textFilledWithSpaces();
+    void toolReadsBackTheStateFile();
     void defaultStateLooksInstalled();
-    void frameLinkTakesTheAnswers();
 
 private:
     QTemporaryDir dir;
@@ -90,32 +114,28 @@ void SimQueriesTest::answeredByteExact_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("expected");
-    const auto telNum = [](const char *slot) {
-        return request([slot](FrameBuffer &tx) { return req::TelNumQuery(tx, slot); });
-    };
-    const auto msgSend = [](int channel) {
-        return request([channel](FrameBuffer &tx) { return req::MsgSendQuery(tx, ChannelCode(channel)); });
-    };
-    QTest::newRow("PWS") << query(Cmd::PWS) << answer(1, "5B C6 00 41");
-    QTest::newRow("TelNum 1") << telNum("1") << answer(2, "30 01 39 12 34 56 78");
-    QTest::newRow("TelNum 2 factory") << telNum("2") << answer(2, "31 01 35 00 00 00 00");
-    QTest::newRow("TelNum 11") << telNum("11") << answer(2, "41 01 88 00 00 11 11");
-    QTest::newRow("TelNum 16 leading 0") << telNum("16") << answer(2, "46 00 12 34 56 78 90");
-    QTest::newRow("Alarm") << query(Cmd::Alarm) << answer(3, "07 C8");
-    QTest::newRow("AlarmMsg 1") << alarmMsgQuery(0)
+    const auto msgSend = [](int channel) { return req::MsgSendQuery(ChannelCode(channel)); };
+    QTest::newRow("PWS") << req::Query(Cmd::PWS) << answer(1, "5B C6 00 41");
+    QTest::newRow("TelNum 1") << req::TelNumQuery("1") << answer(2, "30 01 39 12 34 56 78");
+    QTest::newRow("TelNum 2 factory") << req::TelNumQuery("2") << answer(2, "31 01 35 00 00 00 00");
+    QTest::newRow("TelNum 11") << req::TelNumQuery("11") << answer(2, "41 01 88 00 00 11 11");
+    QTest::newRow("TelNum 16 leading 0") << req::TelNumQuery("16") << answer(2, "46 00 12 34 56 78 90");
+    QTest::newRow("Alarm count 0") << req::Query(Cmd::Alarm) << answer(3, "00 C8");
+    QTest::newRow("AlarmMsg 1") << req::AlarmMsgQuery(ChannelCode(0))
                                 << answer(4, "31 0031 53F7 95E8 0020 006F 0070 0065 006E"
                                              " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");
-    QTest::newRow("AlarmMsg C empty") << alarmMsgQuery(11) << answer(4, QByteArray("43 ").append(NoText));
+    QTest::newRow("AlarmMsg C empty") << req::AlarmMsgQuery(ChannelCode(11)) << answer(4, QByteArray("43 ").append(NoText));
     QTest::newRow("MsgSend 1") << msgSend(0) << answer(5, "31 80 01 01");
     QTest::newRow("MsgSend C") << msgSend(11) << answer(5, "43 01 80 03");
     QTest::newRow("MsgSend 2 factory") << msgSend(1) << answer(5, "32 00 00 00");
-    QTest::newRow("MsgV") << query(Cmd::MsgV) << answer(6, "0A 40 00 FF 01 02 03 04 FD");
-    QTest::newRow("OpenChSend") << query(Cmd::OpenChSend) << answer(7, "01 00 00 00 00 00 00 00 00 00 00 01");
-    QTest::newRow("ADRead") << request(req::ADRead) << answer(9, "00 33 40 FF");
-    QTest::newRow("WndCft") << query(Cmd::WndCft) << answer(10, "33");
-    QTest::newRow("SoftVer") << query(Cmd::SoftVer) << answer(11, "56 31 2E 30 2E 39");
-    QTest::newRow("IORead") << query(Cmd::IORead) << answer(12, "00 01 FF 00");
-    QTest::newRow("TimeDelayRead") << query(Cmd::TimeDelayRead) << answer(13, "09");
+    // Thresholds in tenths as analog bytes round(t * 2.56), 10.0 V capped at FF.
+    QTest::newRow("MsgV") << req::Query(Cmd::MsgV) << answer(6, "0A 40 00 FF 03 05 08 0A FD");
+    QTest::newRow("OpenChSend") << req::Query(Cmd::OpenChSend) << answer(7, "01 00 00 00 00 00 00 00 00 00 00 01");
+    QTest::newRow("ADRead") << req::ADRead() << answer(9, "00 33 40 FF");
+    QTest::newRow("WndCft 2.5 V") << req::Query(Cmd::WndCft) << answer(10, "40");
+    QTest::newRow("SoftVer") << req::Query(Cmd::SoftVer) << answer(11, "56 31 2E 30 2E 39");
+    QTest::newRow("IORead") << req::Query(Cmd::IORead) << answer(12, "00 01 01 00");
+    QTest::newRow("TimeDelayRead") << req::Query(Cmd::TimeDelayRead) << answer(13, "09");
 }
 
 void SimQueriesTest::answeredByteExact()
@@ -130,14 +150,38 @@ void SimQueriesTest::textFilledWithSpaces()
 {
     SimProcess spaced({"--text-fill", "space"}, sim->stateFile());
     LineClient line(spaced.path());
-    QCOMPARE(line.ask(alarmMsgQuery(0)).toHex(' '),
+    QCOMPARE(line.ask(req::AlarmMsgQuery(ChannelCode(0))).toHex(' '),
              answer(4, "31 0031 53F7 95E8 0020 006F 0070 0065 006E"
                        " 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0000")
                  .toHex(' '));
-    QCOMPARE(line.ask(alarmMsgQuery(11)).toHex(' '),
+    QCOMPARE(line.ask(req::AlarmMsgQuery(ChannelCode(11))).toHex(' '),
              answer(4, "43 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020"
                        " 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0000")
                  .toHex(' '));
+}
+
+// Through the tool's own link, which gathers paced answers by 100 ms of
+// quiet, and its own answer readers: every field means on the tool's side
+// what it means in the state file.
+void SimQueriesTest::toolReadsBackTheStateFile()
+{
+    FrameLink link;
+    QVERIFY(link.port()->open(sim->path()).ok());
+    QList<QByteArray> gathered;
+    connect(&link, &FrameLink::frameGathered, this, [&gathered](const QByteArray &frame) { gathered.append(frame); });
+    Reading reading;
+    for (const QByteArray &query : everyQuery()) {
+        gathered.clear();
+        QVERIFY(link.SendFrame(query));
+        QTRY_COMPARE_WITH_TIMEOUT(gathered.size(), 1, 3000);
+        QVERIFY2(reading.take(gathered.first()), gathered.first().toHex(' ').constData());
+    }
+    QCOMPARE(reading.filled, FieldSet::all());
+    QVERIFY2(reading.config == knownConfig(), qPrintable(differingFields(reading.config, knownConfig())));
+    QCOMPARE(reading.password, KnownPassword);
+    QCOMPARE(reading.facts.firmware, "V1.0.9");
+    QCOMPARE(reading.facts.digitalInputs, (std::array<bool, 4>{false, true, true, false}));
+    QCOMPARE(reading.facts.analogInputs, (std::array<int, 4>{0, 20, 25, 100}));
 }
 
 // What ./run.sh shows: a full sheet of plausible values.
@@ -145,60 +189,26 @@ void SimQueriesTest::defaultStateLooksInstalled()
 {
     SimProcess demo({"--no-pacing"});
     LineClient line(demo.path());
-    const auto rx = [](const QByteArray &a) { return rsp::Rx(reinterpret_cast<const quint8 *>(a.constData()), a.size()); };
-    const auto at = [](const QByteArray &a, int i) { return a.size() > i ? quint8(a[i]) : 0; };
+    Reading reading;
+    for (const QByteArray &query : everyQuery())
+        QVERIFY(reading.take(line.ask(query)));
+    const ModuleConfig &c = reading.config;
 
-    const QByteArray alarm = line.ask(query(Cmd::Alarm));
-    QVERIFY(at(alarm, 10) >= 1 && at(alarm, 10) <= 15);
-    QVERIFY(at(alarm, 11) >= 1);
-    const QByteArray wnd = line.ask(query(Cmd::WndCft));
-    QVERIFY(wnd.size() == 11 && at(wnd, 10) <= 51);
-    QCOMPARE(line.ask(query(Cmd::SoftVer)).size(), 16);
-
+    const QList<Problem> problems = checkFields(c, FieldSet::all(), Range::Writable);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).text));
     int chinese = 0, ascii = 0, enabled = 0;
     QSet<quint16> masks;
-    for (int c = 0; c < ChannelCount; ++c) {
-        const QByteArray text = line.ask(alarmMsgQuery(c));
-        QCOMPARE(text.size(), 53);
-        const QString shown = rsp::shownText(rsp::alarmMsg(rx(text)).text);
-        chinese += shown.contains(QRegularExpression("[\\x{4E00}-\\x{9FFF}]"));
-        ascii += !shown.isEmpty() && shown.contains(QRegularExpression("^[ -~]+$"));
-        const QByteArray send = line.ask(request([c](FrameBuffer &tx) { return req::MsgSendQuery(tx, ChannelCode(c)); }));
-        masks.insert(quint16(at(send, 11) << 8 | at(send, 12)));
-    }
-    const QByteArray open = line.ask(query(Cmd::OpenChSend));
-    for (int c = 0; c < ChannelCount; ++c)
-        enabled += at(open, 10 + c);
-    QSet<QString> numbers;
-    for (int slot = 1; slot <= PhoneCount; ++slot) {
-        const QByteArray slotText = QByteArray::number(slot);
-        numbers.insert(rsp::telNumDigits(rx(line.ask(request([&](FrameBuffer &tx) { return req::TelNumQuery(tx, slotText); })))));
+    for (const ChannelConfig &ch : c.channels) {
+        chinese += ch.text.contains(QRegularExpression("[\\x{4E00}-\\x{9FFF}]"));
+        ascii += !ch.text.isEmpty() && ch.text.contains(QRegularExpression("^[ -~]+$"));
+        enabled += ch.enabled;
+        masks.insert(ch.numbers);
     }
     QVERIFY2(chinese >= 3 && ascii >= 2, qPrintable(QString("chinese %1, ascii %2").arg(chinese).arg(ascii)));
     QVERIFY(masks.size() >= 5);
     QVERIFY(enabled >= 3 && enabled < ChannelCount);
-    QVERIFY(numbers.size() >= 4);
-}
-
-// The tool's link gathers by 100 ms of quiet and checks head and op code:
-// a paced answer must come through it whole.
-void SimQueriesTest::frameLinkTakesTheAnswers()
-{
-    FrameLink link;
-    link.InitFrameHead();
-    QVERIFY(link.port()->open(sim->path()).ok());
-    bool connected = false;
-    link.setHandshakeHook([&] { connected = true; });
-    rsp::MsgV msgV{};
-    link.setHandler(Cmd::MsgV, [&] {
-        msgV = rsp::msgV(link.rxFrame());
-        return true;
-    });
-    link.SendFrame(req::Query(link.TxBuf, Cmd::Alarm));
-    QTRY_VERIFY_WITH_TIMEOUT(connected, 3000);
-    link.SendFrame(req::Query(link.TxBuf, Cmd::MsgV));
-    QTRY_COMPARE_WITH_TIMEOUT(msgV.levels, quint8(0x0A), 3000);
-    QCOMPARE(msgV.thresholds[7], quint8(253));
+    QVERIFY(QSet<QString>(c.phones.begin(), c.phones.end()).size() >= 4);
+    QCOMPARE(reading.facts.firmware.size(), 6);
 }
 
 QTEST_GUILESS_MAIN(SimQueriesTest)

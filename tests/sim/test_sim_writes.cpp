@@ -1,11 +1,12 @@
 // Set requests change the simulated module: every encoding round-trips
-// through a set request and the matching query; relays switch; a factory
-// reset restores the factory settings; the state survives a restart.
+// through a set request and the matching query and is kept in the sheet's
+// units; relays switch; a factory reset restores the factory settings; the
+// state survives a restart.
+#include "core/protocol/codes.h"
+#include "core/protocol/encoding.h"
+#include "core/protocol/requests.h"
 #include "line_client.h"
-#include "protocol/codes.h"
-#include "protocol/requests.h"
 #include "support/sim_process.h"
-#include "write/encoding.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,52 +20,22 @@ namespace {
 
 constexpr int NoAnswerWaitMs = 150;
 
-QByteArray query(Cmd cmd)
+QByteArray telNumSet(int slot, const char *digits) { return *req::TelNumSet(enc::TelNumText(slot, digits)); }
+QByteArray telNumQuery(int slot) { return req::TelNumQuery(QString::number(slot)); }
+QByteArray alarmMsgSet(int channel, const QString &text) { return req::AlarmMsgSet(enc::AlarmMsgText(channel, text)); }
+QByteArray alarmMsgQuery(int channel) { return req::AlarmMsgQuery(ChannelCode(channel)); }
+QByteArray msgSendQuery(int channel) { return req::MsgSendQuery(ChannelCode(channel)); }
+
+QByteArray msgSendSet(int channel, quint16 numbers, quint8 relay)
 {
-    return request([cmd](FrameBuffer &tx) { return req::Query(tx, cmd); });
+    return req::MsgSendSet(enc::MsgSendText(channel, enc::splitNumberMask(numbers), relay));
 }
 
-QByteArray telNumSet(int slot, const char *digits)
-{
-    return request([=](FrameBuffer &tx) { return *req::TelNumSet(tx, enc::TelNumText(slot, digits)); });
-}
+QByteArray msgVSet(quint8 levels, const std::array<int, 8> &tenths) { return req::MsgVSet(enc::MsgVText(levels, tenths)); }
 
-QByteArray telNumQuery(int slot)
-{
-    return request([slot](FrameBuffer &tx) { return req::TelNumQuery(tx, QString::number(slot)); });
-}
+QJsonArray relayOutputs(const SimProcess &sim) { return sim.state()["hardware"].toObject()["relayOutputs"].toArray(); }
 
-QByteArray alarmMsgSet(int channel, const QString &text)
-{
-    return request([=](FrameBuffer &tx) { return req::AlarmMsgSet(tx, enc::AlarmMsgText(channel, text)); });
-}
-
-QByteArray alarmMsgQuery(int channel)
-{
-    return request([channel](FrameBuffer &tx) { return req::AlarmMsgQuery(tx, ChannelCode(channel)); });
-}
-
-QByteArray msgSendSet(int channel, std::initializer_list<int> numbers, quint8 relay)
-{
-    std::array<bool, PhoneCount> ticked{};
-    for (int n : numbers)
-        ticked[n - 1] = true;
-    return request([=](FrameBuffer &tx) {
-        return req::MsgSendSet(tx, enc::MsgSendText(channel, enc::CalcNumberMask(ticked), relay));
-    });
-}
-
-QByteArray msgSendQuery(int channel)
-{
-    return request([channel](FrameBuffer &tx) { return req::MsgSendQuery(tx, ChannelCode(channel)); });
-}
-
-QByteArray relay(const char *relayAndAction)
-{
-    return request([=](FrameBuffer &tx) { return req::RelayCtrl(tx, relayAndAction); });
-}
-
-QJsonArray relayOutputs(const SimProcess &sim) { return sim.state()["relayOutputs"].toArray(); }
+QJsonObject channel(const QJsonObject &state, int i) { return state["channels"].toArray()[i].toObject(); }
 
 }  // namespace
 
@@ -74,6 +45,7 @@ private slots:
     void initTestCase();
     void setThenQuery_data();
     void setThenQuery();
+    void keptInTheSheetsUnits();
     void relayCtrlSwitchesARelay();
     void factoryResetRestoresFactorySettings();
     void stateSurvivesARestart();
@@ -94,21 +66,16 @@ void SimWritesTest::setThenQuery_data()
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("expected");
 
-    const auto pws = [](const QString &password) {
-        return request([=](FrameBuffer &tx) { return *req::PwsSet(tx, password); });
-    };
-    QTest::newRow("password Chinese") << pws("密码") << query(Cmd::PWS) << answer(1, "5B C6 78 01");
-    QTest::newRow("password ASCII") << pws("ab") << query(Cmd::PWS) << answer(1, "00 61 00 62");
+    QTest::newRow("password Chinese") << *req::PwsSet("密码") << req::Query(Cmd::PWS) << answer(1, "5B C6 78 01");
+    QTest::newRow("password ASCII") << *req::PwsSet("ab") << req::Query(Cmd::PWS) << answer(1, "00 61 00 62");
 
     QTest::newRow("phone 11") << telNumSet(11, "18912345678") << telNumQuery(11) << answer(2, "41 01 89 12 34 56 78");
     QTest::newRow("phone 1 leading 0") << telNumSet(1, "01234567890") << telNumQuery(1) << answer(2, "30 00 12 34 56 78 90");
     QTest::newRow("phone 16") << telNumSet(16, "15999999999") << telNumQuery(16) << answer(2, "46 01 59 99 99 99 99");
 
-    const auto alarmSet = [](const char *count, const char *interval) {
-        return request([=](FrameBuffer &tx) { return *req::AlarmSet(tx, *enc::CountIntervalText(count, interval)); });
-    };
-    QTest::newRow("count 15 interval 255") << alarmSet("15", "255") << query(Cmd::Alarm) << answer(3, "0F FF");
-    QTest::newRow("count 3 interval 5") << alarmSet("3", "5") << query(Cmd::Alarm) << answer(3, "03 05");
+    const auto alarmSet = [](int count, int interval) { return *req::AlarmSet(enc::CountIntervalText(count, interval)); };
+    QTest::newRow("count 15 interval 255") << alarmSet(15, 255) << req::Query(Cmd::Alarm) << answer(3, "0F FF");
+    QTest::newRow("count 3 interval 5") << alarmSet(3, 5) << req::Query(Cmd::Alarm) << answer(3, "03 05");
 
     QTest::newRow("text Chinese and ASCII")
         << alarmMsgSet(5, "温度过高 T>80") << alarmMsgQuery(5)
@@ -123,31 +90,28 @@ void SimWritesTest::setThenQuery_data()
         << answer(4, "36 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000"
                      " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");
 
-    QTest::newRow("numbers 1 and 16, relay 2") << msgSendSet(0, {1, 16}, 2) << msgSendQuery(0) << answer(5, "31 80 01 02");
-    QTest::newRow("numbers 9 to 16, no relay")
-        << msgSendSet(9, {9, 10, 11, 12, 13, 14, 15, 16}, 0) << msgSendQuery(9) << answer(5, "41 FF 00 00");
+    QTest::newRow("numbers 1 and 16, relay 2") << msgSendSet(0, 0x8001, 2) << msgSendQuery(0) << answer(5, "31 80 01 02");
+    QTest::newRow("numbers 9 to 16, no relay") << msgSendSet(9, 0xFF00, 0) << msgSendQuery(9) << answer(5, "41 FF 00 00");
 
-    const auto msgV = [](quint8 levels, std::array<QString, 8> volts) {
-        return request([=](FrameBuffer &tx) { return req::MsgVSet(tx, *enc::MsgVText(levels, volts)); });
-    };
-    // Tenths become analog bytes round(t * 2.56): 25 -> 64, 99 -> 253, 23 -> 59, 10 -> 26, 7 -> 18, 1 -> 3.
-    QTest::newRow("levels and thresholds")
-        << msgV(0x0A, {"2.5", "0", "9.9", "2.3", "1.0", "0.7", "5", "0.1"}) << query(Cmd::MsgV)
-        << answer(6, "0A 40 00 FD 3B 1A 12 80 03");
+    // Tenths answered as analog bytes round(t * 2.56): 25 -> 64, 99 -> 253, 23 -> 59, 10 -> 26, 7 -> 18, 1 -> 3.
+    QTest::newRow("levels and thresholds") << msgVSet(0x0A, {25, 0, 99, 23, 10, 7, 50, 1}) << req::Query(Cmd::MsgV)
+                                           << answer(6, "0A 40 00 FD 3B 1A 12 80 03");
 
-    const auto openCh = [](quint16 mask) {
-        return request([=](FrameBuffer &tx) { return req::OpenChSet(tx, enc::OpenChText(mask)); });
-    };
-    QTest::newRow("enable DI1 and AI4 low") << openCh(0x801) << query(Cmd::OpenChSend)
+    QTest::newRow("enable DI1 and AI4 low") << req::OpenChSet(enc::OpenChText(0x801)) << req::Query(Cmd::OpenChSend)
                                             << answer(7, "01 00 00 00 00 00 00 00 00 00 00 01");
-    QTest::newRow("enable all") << openCh(0xFFF) << query(Cmd::OpenChSend) << answer(7, "01 01 01 01 01 01 01 01 01 01 01 01");
+    QTest::newRow("enable all") << req::OpenChSet(enc::OpenChText(0xFFF)) << req::Query(Cmd::OpenChSend)
+                                << answer(7, "01 01 01 01 01 01 01 01 01 01 01 01");
 
-    QTest::newRow("window coefficient 2.0 V")
-        << request([](FrameBuffer &tx) { return req::WndCftSet(tx, *enc::WndCftByte("2.0")); }) << query(Cmd::WndCft)
-        << answer(10, "33");
-    QTest::newRow("debounce delay 200 s")
-        << request([](FrameBuffer &tx) { return req::TimeDelaySet(tx, *enc::TimeDelayByte("200")); })
-        << query(Cmd::TimeDelayRead) << answer(13, "C8");
+    // The coefficient is kept as the tenths its byte shows as, and answered
+    // as those tenths' analog byte.
+    QTest::newRow("window coefficient 2.0 V") << req::WndCftSet(enc::WndCftByte(20)) << req::Query(Cmd::WndCft)
+                                              << answer(10, "33");
+    QTest::newRow("window coefficient byte 27 kept as 1.1 V") << req::WndCftSet(27) << req::Query(Cmd::WndCft)
+                                                               << answer(10, "1C");
+    QTest::newRow("window coefficient byte FF kept as 10.0 V") << req::WndCftSet(0xFF) << req::Query(Cmd::WndCft)
+                                                                << answer(10, "FF");
+    QTest::newRow("debounce delay 200 s") << req::TimeDelaySet(enc::TimeDelayByte(200))
+                                          << req::Query(Cmd::TimeDelayRead) << answer(13, "C8");
 }
 
 void SimWritesTest::setThenQuery()
@@ -161,13 +125,35 @@ void SimWritesTest::setThenQuery()
     QCOMPARE(line.ask(query).toHex(' '), expected.toHex(' '));
 }
 
+void SimWritesTest::keptInTheSheetsUnits()
+{
+    SimProcess blank({"--blank", "--no-pacing"});
+    LineClient line(blank.path());
+    line.send(msgVSet(0x05, {25, 0, 99, 23, 10, 7, 50, 1}));
+    line.send(req::WndCftSet(27));
+    line.send(alarmMsgSet(4, "Door   "));
+    QCOMPARE(line.ask(req::Query(Cmd::Alarm)).size(), 12);  // after the sets: applied and saved
+
+    const QJsonObject saved = blank.state();
+    QCOMPARE(saved["format"].toInt(), 2);
+    QStringList levels;
+    for (int i = 0; i < 4; ++i)
+        levels.append(channel(saved, i)["level"].toString());
+    QCOMPARE(levels, (QStringList{"high", "low", "high", "low"}));
+    QCOMPARE(channel(saved, 4)["threshold"].toDouble(), 2.5);
+    QCOMPARE(channel(saved, 6)["threshold"].toDouble(), 9.9);
+    QCOMPARE(channel(saved, 11)["threshold"].toDouble(), 0.1);
+    QCOMPARE(saved["windowCoefficient"].toDouble(), 1.1);
+    QCOMPARE(channel(saved, 4)["text"].toString(), "Door");
+}
+
 void SimWritesTest::relayCtrlSwitchesARelay()
 {
     LineClient line(sim->path());
-    line.send(relay("1_") + relay("3_"));
+    line.send(req::RelayCtrl("1_") + req::RelayCtrl("3_"));
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
     QTRY_COMPARE(relayOutputs(*sim), (QJsonArray{true, false, true}));
-    line.send(relay("1Q"));
+    line.send(req::RelayCtrl("1Q"));
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
     QTRY_COMPARE(relayOutputs(*sim), (QJsonArray{false, false, true}));
 }
@@ -177,16 +163,16 @@ void SimWritesTest::factoryResetRestoresFactorySettings()
     SimProcess demo;
     const QJsonObject before = demo.state();
     LineClient line(demo.path());
-    line.send(relay("2_"));
-    line.send(request(req::FactoryReset));
+    line.send(req::RelayCtrl("2_"));
+    line.send(req::FactoryReset());
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
-    QCOMPARE(line.ask(query(Cmd::Alarm)), answer(3, "03 05"));
+    QCOMPARE(line.ask(req::Query(Cmd::Alarm)), answer(3, "03 05"));
     QCOMPARE(line.ask(telNumQuery(1)), answer(2, "30 01 35 00 00 00 00"));
 
-    // Settings as from the factory; the firmware and the inputs are the module's own.
+    // Settings as from the factory; the firmware and the inputs are the
+    // module's own, and the relay switched on is released again.
     QJsonObject expected = SimProcess({"--blank"}).state();
-    for (const char *hardware : {"firmware", "digitalInputs", "analogInputs"})
-        expected[hardware] = before[hardware];
+    expected["hardware"] = before["hardware"];
     QCOMPARE(demo.state(), expected);
 }
 
@@ -199,9 +185,9 @@ void SimWritesTest::stateSurvivesARestart()
         LineClient line(first.path());
         line.send(telNumSet(5, "13698765432"));
         line.send(alarmMsgSet(2, "仓库门 B"));
-        line.send(msgSendSet(2, {3}, 1));
+        line.send(msgSendSet(2, 0x0004, 1));
         // Answered after the set requests before it: they are applied and saved.
-        QCOMPARE(line.ask(query(Cmd::Alarm)).size(), 12);
+        QCOMPARE(line.ask(req::Query(Cmd::Alarm)).size(), 12);
     }
     // Saved by rename: no temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"module.json"});

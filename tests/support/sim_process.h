@@ -47,6 +47,9 @@ public:
 
     static QString executable();
     // Writes a state file for --state; keys left out take factory values.
+    // A state is the configuration file's object ("format": 2, password
+    // allowed) with a "hardware" key beside it; one without "format" is read
+    // in the simulator's older format 1 (see the README).
     static bool writeStateFile(const QString &path, const QJsonObject &state);
 
 private:
