@@ -57,15 +57,6 @@ bool isQueryWithSelector(quint8 cmd)
     return cmd == code(Cmd::TelNum) || cmd == code(Cmd::AlarmMsg) || cmd == code(Cmd::MsgSend);
 }
 
-// Bit k: DI(k+1) alarms at the high level.
-quint8 levelMask(const ModuleConfig &c)
-{
-    quint8 mask = 0;
-    for (int k = 0; k < DigitalChannelCount; ++k)
-        mask |= quint8(c.channels[k].highLevel ? 1u << k : 0);
-    return mask;
-}
-
 }  // namespace
 
 std::optional<int> requestLength(quint8 cmd, quint8 op)

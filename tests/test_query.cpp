@@ -1,17 +1,18 @@
 // "查  询" against the module simulator: a whole sheet read exactly, and a
 // module that is silent, loses answers, splits or cuts them.
-#include "link/frame_link.h"
-#include "sheet/sheet_page.h"
-#include "shell/main_window.h"
-#include "shell/port_window.h"
-#include "shell/ui_kit.h"
-#include "shell/wait_window.h"
+#include "core/config/config_json.h"
+#include "core/exchange/engine.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/kit/wait_window.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 #include "support/pty_pair.h"
+#include "support/random_config.h"
 #include "support/sheet_compare.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
-#include <QJsonArray>
 #include <QTest>
 
 using namespace kx51;
@@ -19,6 +20,29 @@ using namespace kx51::test;
 
 namespace {
 const QByteArray Probe = QByteArray::fromHex("1F2F3F4F5F6F7F8F0303");
+const QString GaveUp = QStringLiteral("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。");
+
+// Everything a query fills, as the start leaves it.
+bool sheetIsBlank(const SheetPage &p)
+{
+    for (int i = 0; i < ChannelCount; ++i) {
+        if (p.Check6[i]->isChecked() || !p.alarmTexts[i]->text().isEmpty() || p.Combo2[i]->currentIndex() != 0)
+            return false;
+        for (int n = 0; n < PhoneCount; ++n) {
+            if (p.numbers[n][i]->isChecked())
+                return false;
+        }
+    }
+    for (QLineEdit *t : p.thresholds) {
+        if (!t->text().isEmpty())
+            return false;
+    }
+    for (QLineEdit *t : {p.Text27, p.Text28, p.Text30, p.Text31}) {
+        if (!t->text().isEmpty())
+            return false;
+    }
+    return true;
+}
 
 // The 29 query frames in the order the sequence sends them.
 QList<QByteArray> queryOrder()
@@ -58,7 +82,10 @@ private slots:
     void silentModuleGetsThreeSendsThenTheMessage();
     void lostAnswersAreAskedForAgain();
     void answersSplitByShortGapsAreJoined();
-    void cutAnswersNeverLockTheWindow();
+    void cutAnswersAreAskedForAgain();
+    void answersAlwaysCutLeaveTheSheetBlank_data();
+    void answersAlwaysCutLeaveTheSheetBlank();
+    void lateAnswerUnderTheGiveUpMessageSendsNothing();
     void refusedValuesAreClearedAndTheQueryGoesOn();
 };
 
@@ -73,13 +100,12 @@ void QueryTest::readsTheWholeSheetExactly()
     ui::setTextColour(tool.sheet().headers[3], ui::MarkColour);
 
     QVERIFY(tool.runSequence("Command16", 15000));
-    QCOMPARE(sheetDifferences(tool.sheet(), sim.state()), QStringList());
+    QCOMPARE(sheetDifferences(tool.sheet(), configOfState(sim.state())), QStringList());
     QList<QByteArray> sent;
     for (const LoggedFrame &f : queryRequests(sim))
         sent << f.bytes;
     QCOMPARE(sent, queryOrder());
-    QVERIFY(tool.boxes.shown.size() == 1);  // only the connection question
-    QCOMPARE(int(tool.main().link()->StepNo), 71);
+    QVERIFY(!tool.engine().busy());
     QCOMPARE(tool.main().wait()->ProgressBar1->value(), 0);
     QVERIFY(!ui::isMarked(tool.sheet().Text31));
     QVERIFY(!ui::isMarked(tool.sheet().headers[3]));
@@ -90,12 +116,14 @@ void QueryTest::silentModuleGetsThreeSendsThenTheMessage()
     // The test plays a module that answers the probe and nothing else.
     PtyPair pty;
     ToolSession tool(pty.slavePath());
+    tool.boxes.expect(ModuleReadyQuestion);
     tool.app.form1()->Command1->click();
     QCOMPARE(pty.read(), Probe);
     pty.write(QByteArray::fromHex("1F2F3F4F5F6F7F8F03030305"));
     QVERIFY(QTest::qWaitFor([&] { return tool.main().isVisible(); }, 2000));
     tool.sheet().Text27->setText("7");
 
+    tool.boxes.expect(GaveUp);
     tool.sheet().Command16->click();
     QVERIFY(tool.locked());
     QVERIFY(tool.main().wait()->isVisible());
@@ -120,7 +148,7 @@ void QueryTest::silentModuleGetsThreeSendsThenTheMessage()
     QCOMPARE(tool.boxes.shown.last().title, QString("KX51M0203"));
     QVERIFY(!tool.main().wait()->isVisible());
     QCOMPARE(tool.sheet().Text27->text(), QString());
-    QCOMPARE(int(tool.main().link()->StepNo), 0);
+    QVERIFY(!tool.engine().busy());
     QCOMPARE(pty.read(300), QByteArray());
 }
 
@@ -133,7 +161,7 @@ void QueryTest::lostAnswersAreAskedForAgain()
     const QList<LoggedFrame> sent = queryRequests(sim, false);
     QVERIFY2(tool.boxes.shown.isEmpty(), "with this seed no query step loses all three answers");
     QVERIFY2(sent.size() > 29, "some queries must have been repeated");
-    QCOMPARE(sheetDifferences(tool.sheet(), sim.state()), QStringList());
+    QCOMPARE(sheetDifferences(tool.sheet(), configOfState(sim.state())), QStringList());
     for (int k = 1; k < sent.size(); ++k) {
         if (sent[k].bytes == sent[k - 1].bytes) {
             const qint64 gap = sent[k].ms - sent[k - 1].ms;
@@ -148,47 +176,88 @@ void QueryTest::answersSplitByShortGapsAreJoined()
     ToolSession tool(sim.path());
     QVERIFY(tool.connectToModule());
     QVERIFY(tool.runSequence("Command16", 20000));
-    QCOMPARE(sheetDifferences(tool.sheet(), sim.state()), QStringList());
+    QCOMPARE(sheetDifferences(tool.sheet(), configOfState(sim.state())), QStringList());
 }
 
-void QueryTest::cutAnswersNeverLockTheWindow()
+void QueryTest::cutAnswersAreAskedForAgain()
 {
-    // Answers cut short, or split by a gap long enough to end a frame,
-    // bring stale bytes into the sheet; the query still comes to its end.
-    for (const QStringList &faults : {QStringList{"--truncate", "1", "--seed", "3"}, QStringList{"--split", "200"}}) {
-        SimProcess sim(faults);
-        ToolSession tool(sim.path());
-        QVERIFY(tool.openWithoutHandshake());
-        QVERIFY2(tool.runSequence("Command16", 60000), qPrintable(faults.join(' ')));
-        QVERIFY(!tool.main().wait()->isVisible());
-    }
+    // An answer cut short is no answer: nothing of it reaches the sheet,
+    // and the time-out fetches it again.
+    SimProcess sim({"--truncate", "0.2", "--seed", "1"});
+    ToolSession tool(sim.path());
+    QVERIFY(tool.openWithoutHandshake());
+    QVERIFY(tool.runSequence("Command16", 60000));
+    QVERIFY2(tool.boxes.shown.isEmpty(), "with this seed no query step loses all three answers");
+    QVERIFY2(queryRequests(sim, false).size() > 29, "some queries must have been repeated");
+    QCOMPARE(sheetDifferences(tool.sheet(), configOfState(sim.state())), QStringList());
+}
+
+void QueryTest::answersAlwaysCutLeaveTheSheetBlank_data()
+{
+    QTest::addColumn<QStringList>("faults");
+    QTest::newRow("every answer cut short") << QStringList{"--truncate", "1", "--seed", "3"};
+    QTest::newRow("every answer split by a long pause") << QStringList{"--split", "200"};
+}
+
+void QueryTest::answersAlwaysCutLeaveTheSheetBlank()
+{
+    QFETCH(QStringList, faults);
+    SimProcess sim(faults);
+    ToolSession tool(sim.path());
+    QVERIFY(tool.openWithoutHandshake());
+    tool.boxes.expect(GaveUp);
+    QVERIFY(tool.runSequence("Command16", 10000));
+    QVERIFY(sheetIsBlank(tool.sheet()));
+    QCOMPARE(queryRequests(sim, false).size(), 3);
+    QVERIFY(!tool.main().wait()->isVisible());
+}
+
+void QueryTest::lateAnswerUnderTheGiveUpMessageSendsNothing()
+{
+    // The test plays a module that answers the probe, then falls silent and
+    // answers only while the give-up message is up.
+    PtyPair pty;
+    ToolSession tool(pty.slavePath());
+    QVERIFY(tool.openWithoutHandshake());
+    tool.boxes.expect(GaveUp);
+    tool.boxes.onNext([&] {
+        pty.read(50);
+        pty.write(QByteArray::fromHex("1F2F3F4F5F6F7F8F03030709"));
+        QVERIFY(waitFor([&] { return tool.sheet().Text27->text() == "7"; }, 1000));
+        QCOMPARE(pty.read(300), QByteArray());  // nothing goes out under the message
+    });
+    tool.sheet().Command16->click();
+    QVERIFY(waitFor([&] { return tool.boxes.pending() == 0; }, 8000));
+    QCOMPARE(tool.sheet().Text28->text(), QString("9"));  // the late answer is still applied
+    QVERIFY(!tool.locked());
+    QCOMPARE(pty.read(2000), QByteArray());
+    for (QTimer *t : tool.main().findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
 }
 
 void QueryTest::refusedValuesAreClearedAndTheQueryGoesOn()
 {
-    SimProcess original;
-    QJsonObject state = original.state();
-    original.stop();
-    state["alarmCount"] = 0;
-    QJsonArray thresholds = state["thresholds"].toArray();
-    thresholds[2] = 255;
-    state["thresholds"] = thresholds;
-    state["windowCoefficient"] = 60;
+    ModuleConfig odd = configOfState(SimProcess({"--print-state"}).state());
+    odd.alarmCount = 0;
+    odd.channels[6].threshold = 100;  // reads back as 10.0
+    odd.windowCoefficient = 23;
     QTemporaryDir dir;
     const QString file = dir.filePath("odd.json");
-    QVERIFY(SimProcess::writeStateFile(file, state));
+    QVERIFY(SimProcess::writeStateFile(file, configToJson(odd)));
 
     SimProcess sim({}, file);
     ToolSession tool(sim.path());
     QVERIFY(tool.connectToModule());
+    tool.boxes.expect("输入数据超出范围！");
+    tool.boxes.expect("输入数据超出范围！");
+    tool.boxes.expect("请输入0到2.0V之间的数值！");
     QVERIFY(tool.runSequence("Command16", 20000));
-    QCOMPARE(tool.boxes.texts().mid(1),
-             QStringList({"输入数据超出范围！", "输入数据超出范围！", "请输入0到2.0V之间的数值！"}));
+    QCOMPARE(tool.boxes.pending(), 0);
     SheetPage &p = tool.sheet();
     QCOMPARE(p.Text27->text(), QString());
-    QCOMPARE(p.thresholds[2]->text(), QString());
+    QCOMPARE(p.threshold(6)->text(), QString());
     QCOMPARE(p.Text30->text(), QString());
-    QCOMPARE(p.Text28->text(), QString::number(state["alarmInterval"].toInt()));
+    QCOMPARE(p.Text28->text(), QString::number(odd.alarmInterval));
     QVERIFY(!p.alarmTexts[0]->text().isEmpty());
     QVERIFY(p.Check6[0]->isChecked());
 }

@@ -1,14 +1,19 @@
 // The windows and the connection, driven as a user would, with a pty as the
 // serial line and the test playing the module.
-#include "link/frame_link.h"
-#include "shell/app.h"
-#include "shell/main_window.h"
-#include "shell/messages.h"
-#include "shell/port_window.h"
-#include "shell/wait_window.h"
-#include "support/message_script.h"
+#include "core/exchange/engine.h"
+#include "core/link/frame_link.h"
+#include "gui/kit/busy.h"
+#include "gui/kit/messages.h"
+#include "gui/kit/wait_window.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/shell/app.h"
+#include "gui/shell/connection.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 #include "support/cpu_time.h"
+#include "support/message_script.h"
 #include "support/pty_pair.h"
+#include "support/tool_session.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -17,13 +22,17 @@
 
 using namespace kx51;
 using kx51::test::MessageScript;
+using kx51::test::ModuleReadyQuestion;
 using kx51::test::PtyPair;
 using kx51::test::cpuSeconds;
+using kx51::test::waitFor;
 
 namespace {
 const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
 const QByteArray Probe = Head + QByteArray::fromHex("0303");
 const QByteArray AlarmAnswer = Head + QByteArray::fromHex("03030305");
+const QString GaveUp = QStringLiteral("请确认连接的端口是否正确，模块是否进入正常工作模式？");
+const QString Exit = QStringLiteral("确认退出");
 
 }  // namespace
 
@@ -38,6 +47,8 @@ private slots:
     void cancelLeavesThePortOpenAndNamesIt();
     void silentModuleGetsProbesEvery800msThenGiveUp();
     void lateAnswerStillConnects();
+    void answerUnderASecondQuestionStartsNothing();
+    void secondConnectReplacesTheProbing();
     void openFailuresAreReportedByKind();
     void reselectingThePortAsksFirst();
     void lostPortReturnsToThePortWindowOnce();
@@ -69,6 +80,7 @@ void ShellTest::cleanup()
 
 void ShellTest::connectToModule()
 {
+    boxes->expect(ModuleReadyQuestion);
     app->form1()->Command1->click();
     QCOMPARE(pty->read(), Probe);
     pty->write(AlarmAnswer);
@@ -102,12 +114,14 @@ void ShellTest::timersAreNamedWithTheirIntervals()
         int interval;
         bool running;
     } timers[] = {
-        {main, "Timer1", 100, false}, {main, "Timer5", 1000, true},  {main, "Timer7", 1600, false},
-        {main, "Timer8", 5, false},   {app->form1(), "Timer1", 5000, false}, {app->form1(), "Timer2", 800, false},
+        {main, "Timer1", 100, false}, {main, "Timer2", 500, false}, {main, "Timer3", 1000, false},
+        {main, "Timer4", 200, false}, {main, "Timer5", 1000, true},  {main, "Timer7", 1600, false},
+        {main, "Timer8", 5, false},   {main, "Timer9", 500, false},
+        {app->form1(), "Timer1", 5000, false}, {app->form1(), "Timer2", 800, false},
         {app->wait(), "Timer1", 500, false}, {app->wait(), "Timer2", 300, true},
     };
     for (const auto &t : timers) {
-        auto *timer = t.owner->findChild<QTimer *>(t.name);
+        auto *timer = t.owner->findChild<QTimer *>(t.name, Qt::FindDirectChildrenOnly);
         QVERIFY2(timer, t.name);
         QCOMPARE(timer->interval(), t.interval);
         QCOMPARE(timer->isActive(), t.running);
@@ -121,6 +135,7 @@ void ShellTest::timersAreNamedWithTheirIntervals()
 
 void ShellTest::handshakeBringsUpTheMainWindow()
 {
+    boxes->expect(ModuleReadyQuestion);
     app->form1()->Command1->click();
     QCOMPARE(boxes->shown.size(), 1);
     QCOMPARE(boxes->shown[0].text, QString("短信报警模块进入正常模式后，点“确定”按钮"));
@@ -138,7 +153,7 @@ void ShellTest::handshakeBringsUpTheMainWindow()
     QCOMPARE(app->wait()->ProgressBar1->value(), 0);
     QVERIFY(!app->form1()->Timer1->isActive());
     QVERIFY(!app->form1()->Timer2->isActive());
-    QCOMPARE(int(app->mainWindow()->link()->ConnFlag), 1);
+    QCOMPARE(int(app->mainWindow()->engine()->ConnFlag), 1);
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
     // The handshake answer is not applied to the sheet.
     QCOMPARE(app->mainWindow()->findChild<QLineEdit *>("Text27")->text(), QString());
@@ -146,7 +161,7 @@ void ShellTest::handshakeBringsUpTheMainWindow()
 
 void ShellTest::cancelLeavesThePortOpenAndNamesIt()
 {
-    boxes->answer({Answer::Cancel});
+    boxes->expect(ModuleReadyQuestion, Answer::Cancel);
     app->form1()->Command1->click();
     QCOMPARE(pty->read(300), QByteArray());
     QVERIFY(app->mainWindow()->link()->port()->isOpen());
@@ -156,6 +171,8 @@ void ShellTest::cancelLeavesThePortOpenAndNamesIt()
 
 void ShellTest::silentModuleGetsProbesEvery800msThenGiveUp()
 {
+    boxes->expect(ModuleReadyQuestion);
+    boxes->expect(GaveUp);
     app->form1()->Command1->click();
     QElapsedTimer clock;
     clock.start();
@@ -170,11 +187,13 @@ void ShellTest::silentModuleGetsProbesEvery800msThenGiveUp()
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(pty->read(1000), QByteArray());
     QVERIFY(app->form1()->isVisible());
-    QCOMPARE(int(app->mainWindow()->link()->ConnFlag), 0);
+    QCOMPARE(int(app->mainWindow()->engine()->ConnFlag), 0);
 }
 
 void ShellTest::lateAnswerStillConnects()
 {
+    boxes->expect(ModuleReadyQuestion);
+    boxes->expect(GaveUp);
     app->form1()->Command1->click();
     QTRY_COMPARE_WITH_TIMEOUT(boxes->shown.size(), 2, 7000);
     pty->read(100);
@@ -183,11 +202,54 @@ void ShellTest::lateAnswerStillConnects()
     QVERIFY(!app->form1()->isVisible());
 }
 
+void ShellTest::answerUnderASecondQuestionStartsNothing()
+{
+    // "连 接" pressed again while probing; the module answers while the
+    // second question is up.
+    boxes->expect(ModuleReadyQuestion);
+    app->form1()->Command1->click();
+    QCOMPARE(pty->read(), Probe);
+    boxes->expect(ModuleReadyQuestion);
+    boxes->onNext([&] {
+        pty->write(AlarmAnswer);
+        QVERIFY(waitFor([&] { return app->mainWindow()->isVisible(); }, 1000));
+    });
+    app->form1()->Command1->click();
+    QVERIFY(app->mainWindow()->isVisible());
+    QVERIFY(!app->form1()->isVisible());
+    QVERIFY(!app->wait()->isVisible());
+    QVERIFY(!app->form1()->Timer1->isActive());
+    QVERIFY(!app->form1()->Timer2->isActive());
+    QCOMPARE(pty->read(1200), QByteArray());
+    QCOMPARE(app->connection()->state(), Connection::State::Connected);
+    QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
+}
+
+void ShellTest::secondConnectReplacesTheProbing()
+{
+    // Pressed again after a second of probing: the probing starts anew and
+    // gives up 5 s after the second press, once.
+    boxes->expect(ModuleReadyQuestion);
+    app->form1()->Command1->click();
+    QTest::qWait(1000);
+    boxes->expect(ModuleReadyQuestion);
+    boxes->expect(GaveUp);
+    QElapsedTimer clock;
+    clock.start();
+    app->form1()->Command1->click();
+    QVERIFY(app->wait()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->pending(), 0, 7000);
+    QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(1200);
+    QCOMPARE(boxes->shown.size(), 3);
+}
+
 void ShellTest::openFailuresAreReportedByKind()
 {
     // Held by another program: here, another open of the same device.
     SerialLine other;
     QVERIFY(other.open(pty->slavePath()).ok());
+    boxes->expect(QStringLiteral("串口已经打开，请关闭其它程序重试"));
     app->form1()->Command1->click();
     QCOMPARE(boxes->shown.size(), 1);
     QCOMPARE(boxes->shown[0].text, QString("串口已经打开，请关闭其它程序重试"));
@@ -197,6 +259,7 @@ void ShellTest::openFailuresAreReportedByKind()
 
     app->form1()->Combo1->addItem("/dev/ttyKX51-none");
     app->form1()->Combo1->setCurrentIndex(app->form1()->Combo1->count() - 1);
+    boxes->expect(QStringLiteral("本机没有这个串口，请选择其它串口重试"));
     app->form1()->Command1->click();
     QCOMPARE(boxes->shown.size(), 2);
     QCOMPARE(boxes->shown[1].text, QString("本机没有这个串口，请选择其它串口重试"));
@@ -211,18 +274,19 @@ void ShellTest::reselectingThePortAsksFirst()
     connectToModule();
     MainWindow *main = app->mainWindow();
     const int entries = app->form1()->Combo1->count();
-    boxes->answer({Answer::No});
+    boxes->expect(QStringLiteral("是否需要重新设置通信串口？"), Answer::No);
     main->Command2->click();
     QCOMPARE(boxes->shown.last().text, QString("是否需要重新设置通信串口？"));
     QCOMPARE(boxes->shown.last().title, QString("警告！"));
     QCOMPARE(boxes->shown.last().buttons, Buttons::YesNo);
     QVERIFY(main->isVisible());
 
+    boxes->expect(QStringLiteral("是否需要重新设置通信串口？"), Answer::Yes);
     QTest::keyClick(main, Qt::Key_Escape);  // Escape presses "设置串口"
     QTRY_VERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());
-    QCOMPARE(int(main->link()->ConnFlag), 0);
+    QCOMPARE(int(main->engine()->ConnFlag), 0);
     QCOMPARE(app->form1()->Combo1->count(), entries);
     QCOMPARE(app->form1()->Combo1->currentText(), pty->slavePath());
 }
@@ -231,11 +295,11 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
 {
     connectToModule();
     MainWindow *main = app->mainWindow();
-    main->lockAll();  // as a running sequence would
-    main->openWait();
-    main->link()->StepNo = 90;
-    main->link()->Timer7->start();
+    main->sheetPage->Command16->click();  // a query is under way
+    QCOMPARE(pty->read(), Probe);
+    QVERIFY(main->engine()->busy());
     const int before = boxes->shown.size();
+    boxes->answer({Answer::Ok});  // the loss, whatever its reason
     const double cpuBefore = cpuSeconds();
     pty->hangUp();
     QTRY_COMPARE(boxes->shown.size(), before + 1);
@@ -248,18 +312,19 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());
-    QCOMPARE(int(main->link()->ConnFlag), 0);
+    QCOMPARE(int(main->engine()->ConnFlag), 0);
     QVERIFY(main->SSTab1->isEnabled());
     QVERIFY(main->Command1->isEnabled());
-    QVERIFY(!main->link()->Timer7->isActive());
-    QCOMPARE(int(main->link()->StepNo), 0);
+    QVERIFY(!main->engine()->busy());
+    for (QTimer *t : main->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
     QVERIFY(!app->wait()->isVisible());
     QVERIFY(app->wait()->Timer2->isActive());  // its animation runs for its whole life
 }
 
 void ShellTest::exitAsksAndCancelKeepsRunning()
 {
-    boxes->answer({Answer::Cancel});
+    boxes->expect(Exit, Answer::Cancel);
     app->form1()->Command2->click();
     QCOMPARE(boxes->shown.size(), 1);
     QCOMPARE(boxes->shown[0].text, QString("确认退出"));
@@ -268,12 +333,12 @@ void ShellTest::exitAsksAndCancelKeepsRunning()
     QCOMPARE(boxes->shown[0].buttons, Buttons::OkCancel);
     QVERIFY(app->form1()->isVisible());
 
-    boxes->answer({Answer::Cancel});
+    boxes->expect(Exit, Answer::Cancel);
     app->form1()->close();  // closing the window asks the same
     QCOMPARE(boxes->shown.size(), 2);
     QVERIFY(app->form1()->isVisible());
 
-    boxes->answer({Answer::Cancel});
+    boxes->expect(Exit, Answer::Cancel);
     app->form1()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app->form1()));
     app->form1()->Combo1->setFocus();
@@ -284,6 +349,8 @@ void ShellTest::exitAsksAndCancelKeepsRunning()
 
 void ShellTest::waitLabelAnimates()
 {
+    boxes->expect(ModuleReadyQuestion);
+    boxes->expect(GaveUp);
     app->form1()->Command1->click();
     WaitWindow *wait = app->wait();
     QStringList labels;

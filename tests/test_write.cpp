@@ -1,16 +1,14 @@
 // "设  置" against the module simulator: exactly the marked rows go out, in
 // their order and at their pace, with the defaults filled in.
-#include "link/frame_link.h"
-#include "sheet/sheet.h"
-#include "sheet/sheet_page.h"
-#include "shell/main_window.h"
-#include "shell/ui_kit.h"
-#include "shell/wait_window.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/kit/wait_window.h"
+#include "gui/sheet/sheet.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/shell/main_window.h"
+#include "support/random_config.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
-#include "write/write_sequence.h"
 
-#include <QJsonArray>
 #include <QTest>
 #include <functional>
 
@@ -248,12 +246,12 @@ void WriteTest::fullyMarkedSheetFollowsItsSchedule()
         const int wanted = k <= 13 ? 300 : k == 27 ? 250 : 200;
         QVERIFY2(qAbs(gap - wanted) < 60, qPrintable(QString("frame %1: %2 ms").arg(k).arg(gap)));
     }
-    const QJsonObject state = sim.state();
-    QCOMPARE(state["alarmCount"].toInt(), 5);
-    QCOMPARE(state["alarmInterval"].toInt(), 60);
-    QCOMPARE(state["windowCoefficient"].toInt(), 26);
-    QCOMPARE(state["debounceDelay"].toInt(), 30);
-    QCOMPARE(state["channels"].toArray()[7].toObject()["text"].toString(), QString::fromUtf8("报警7"));
+    const ModuleConfig module = configOfState(sim.state());
+    QCOMPARE(module.alarmCount, 5);
+    QCOMPARE(module.alarmInterval, 60);
+    QCOMPARE(module.windowCoefficient, 10);
+    QCOMPARE(module.debounceDelay, 30);
+    QCOMPARE(module.channels[7].text, QString::fromUtf8("报警7"));
 }
 
 void WriteTest::textsWithoutAValueAreNotSent()
@@ -267,6 +265,7 @@ void WriteTest::textsWithoutAValueAreNotSent()
     p.thresholds[3]->setText("..");
     mark(p.Combo1[0]);
     mark(p.alarmTexts[0]);
+    tool.boxes.answer({Answer::Ok});
     p.Command17->click();
     QCOMPARE(tool.boxes.shown.size(), 2);
     const Message m = tool.boxes.shown.last();

@@ -46,11 +46,18 @@ struct ModuleConfig {
 // the debounce delay 0, every level low, every phone number 13500000000.
 ModuleConfig factoryConfig();
 
+// The masks the set requests carry: bit k set when DI(k+1) alarms at the
+// high level; bit i set when channel i is enabled.
+quint8 levelMask(const ModuleConfig &config);
+quint16 enableMask(const ModuleConfig &config);
+
 // What a module reports besides its configuration.
 struct ModuleFacts {
     QString firmware;                    // six single-byte characters
     std::array<bool, 4> digitalInputs{};  // DI1..DI4 high
     std::array<int, 4> analogInputs{};    // AI1..AI4, tenths of a volt
+
+    bool operator==(const ModuleFacts &) const = default;
 };
 
 }  // namespace kx51

@@ -40,22 +40,6 @@ FieldSet enables()
 
 FieldSet relayRow(int i) { return {{FieldKind::Relay, i}, {FieldKind::Numbers, i}}; }
 
-quint8 levelMask(const ModuleConfig &c)
-{
-    quint8 mask = 0;
-    for (int k = 0; k < DigitalChannelCount; ++k)
-        mask |= quint8(c.channels[k].highLevel ? 1u << k : 0);
-    return mask;
-}
-
-quint16 enableMask(const ModuleConfig &c)
-{
-    quint16 mask = 0;
-    for (int i = 0; i < ChannelCount; ++i)
-        mask |= quint16(c.channels[i].enabled ? 1u << i : 0);
-    return mask;
-}
-
 Step queryStep(int stepNo, const QByteArray &request, const FieldSet &fields, Progress progress)
 {
     Step s;
