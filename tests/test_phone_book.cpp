@@ -2,15 +2,16 @@
 // the module simulator, writing back exactly the edited ones after their
 // checks, the default-number question, the keystroke filters and marks, and
 // the lock and progress of both runs. A silent module is played on a pty.
-#include "shell/app.h"
-#include "shell/main_window.h"
-#include "shell/port_window.h"
-#include "shell/ui_kit.h"
-#include "shell/wait_window.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/kit/wait_window.h"
+#include "gui/phones/phone_page.h"
+#include "gui/shell/app.h"
+#include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 #include "support/message_script.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
-#include "write/phone_page.h"
+#include "support/tool_session.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -41,6 +42,7 @@ QByteArray readRequest(int n) { return Head + QByteArray::fromHex("0203") + Slot
 QByteArray writeRequest(const QString &slotAndDigits) { return Head + QByteArray::fromHex("0201") + slotAndDigits.toLatin1(); }
 
 QString shown(const Message &m) { return m.title + " / " + m.text; }
+QString textOf(const QString &titleAndText) { return titleAndText.section(" / ", 1); }
 
 // What the module received after the connection probe.
 QList<QByteArray> afterProbe(const QList<QByteArray> &received) { return received.mid(1); }
@@ -135,6 +137,7 @@ void PhoneBookTest::connectTo(const QString &port)
 {
     app = std::make_unique<App>(QStringList{port});
     app->form1()->show();
+    boxes->expect(test::ModuleReadyQuestion);
     app->form1()->Command1->click();
     main = app->mainWindow();
     main->SSTab1->setCurrentWidget(main->phonePage);
@@ -144,7 +147,8 @@ void PhoneBookTest::connectToSimulator()
 {
     const QString stateFile = dir.filePath(QTest::currentTestFunction() + QStringLiteral(".json"));
     QFile::remove(stateFile);
-    QVERIFY(SimProcess::writeStateFile(stateFile, {{"phones", QJsonArray::fromStringList(modulePhones())}}));
+    QVERIFY(SimProcess::writeStateFile(stateFile,
+                                       {{"format", 2}, {"phones", QJsonArray::fromStringList(modulePhones())}}));
     sim = std::make_unique<SimProcess>(QStringList{}, stateFile);
     QVERIFY(!sim->path().isEmpty());
     connectTo(sim->path());
@@ -201,6 +205,8 @@ void PhoneBookTest::keystrokesAreFilteredAndMark()
     b->setText("139");
     bool markedWhileAsked = false;
     boxes->onNext([&] { markedWhileAsked = ui::isMarked(b); });
+    if (!message.isEmpty())
+        boxes->expect(message);
 
     QTest::sendKeyEvent(QTest::Click, b, Qt::Key(key), text, control ? Qt::ControlModifier : Qt::NoModifier);
     const QString taken = key == Qt::Key_Backspace ? QString("13") : "139" + text;
@@ -347,8 +353,8 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly()
         typed[n - 1] = e.section('=', 1);
         edit(n, typed[n - 1]);
     }
-    if (sayNo)
-        boxes->answer({Answer::No});
+    for (const QString &m : messages)
+        boxes->expect(textOf(m), sayNo ? std::optional(Answer::No) : std::nullopt);
 
     main->phonePage->Command7->click();
     if (sayNo) {

@@ -2,16 +2,15 @@
 // the module simulator: each button's exact request, the window lock it
 // takes and for how long, the password rules, the factory-reset question,
 // and the answers arriving in the displays.
-#include "service/debug_page.h"
-#include "service/factory_page.h"
-#include "shell/app.h"
-#include "shell/main_window.h"
-#include "shell/port_window.h"
-#include "shell/ui_kit.h"
-#include "support/message_script.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/phones/phone_page.h"
+#include "gui/service/debug_page.h"
+#include "gui/service/factory_page.h"
+#include "gui/shell/main_window.h"
 #include "support/sim_process.h"
-#include "write/phone_page.h"
+#include "support/tool_session.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QTest>
@@ -20,6 +19,7 @@
 using namespace kx51;
 using kx51::test::MessageScript;
 using kx51::test::SimProcess;
+using kx51::test::ToolSession;
 
 namespace {
 
@@ -30,15 +30,23 @@ const QString WarningTitle = QStringLiteral("警告！");
 QJsonObject moduleState()
 {
     return QJsonObject{
-        {"firmware", "V3.0.7"},
+        {"format", 2},
         {"password", "安全"},
-        {"digitalInputs", QJsonArray{0, 1, 255, 0}},
-        {"analogInputs", QJsonArray{0, 51, 64, 255}},
+        {"hardware", QJsonObject{{"firmware", "V3.0.7"},
+                                 {"digitalInputs", QJsonArray{false, true, true, false}},
+                                 {"analogInputs", QJsonArray{0.0, 2.0, 2.5, 10.0}}}},
     };
 }
 
 // How a title and text read in a comparison.
 QString shown(const Message &m) { return m.title + " / " + m.text; }
+
+// Expects the boxes given as "title / text", in order.
+void expectShown(MessageScript &boxes, const QStringList &titlesAndTexts)
+{
+    for (const QString &m : titlesAndTexts)
+        boxes.expect(m.section(" / ", 1));
+}
 
 void typeThroughInputMethod(QWidget *w, const QString &text)
 {
@@ -93,9 +101,9 @@ private:
     QList<QByteArray> requestsAfterProbe();
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MessageScript> boxes;
     std::unique_ptr<SimProcess> sim;
-    std::unique_ptr<App> app;
+    std::unique_ptr<ToolSession> tool;
+    MessageScript *boxes = nullptr;
     MainWindow *main = nullptr;
 };
 
@@ -104,23 +112,22 @@ void ServiceTest::init()
     dir = std::make_unique<QTemporaryDir>();
     const QString stateFile = dir->filePath("module.json");
     QVERIFY(SimProcess::writeStateFile(stateFile, moduleState()));
-    boxes = std::make_unique<MessageScript>();
     sim = std::make_unique<SimProcess>(QStringList{}, stateFile);
     QVERIFY(!sim->path().isEmpty());
-    app = std::make_unique<App>(QStringList{sim->path()});
-    app->form1()->show();
-    app->form1()->Command1->click();
-    main = app->mainWindow();
-    QTRY_VERIFY(main->isVisible());
+    tool = std::make_unique<ToolSession>(sim->path());
+    boxes = &tool->boxes;
+    main = &tool->main();
+    QVERIFY(tool->connectToModule());
     boxes->shown.clear();
     QTRY_COMPARE(sim->requests().size(), 1);  // the probe
 }
 
 void ServiceTest::cleanup()
 {
-    app.reset();
+    boxes = nullptr;
+    main = nullptr;
+    tool.reset();
     sim.reset();
-    boxes.reset();
     dir.reset();
 }
 
@@ -173,6 +180,7 @@ void ServiceTest::buttonSendsItsRequestAndLocks()
     QFETCH(QStringList, messages);
 
     main->factoryPage->Text1->setText(password);
+    expectShown(*boxes, messages);
     QElapsedTimer clock;
     clock.start();
     button(name)->click();
@@ -292,6 +300,8 @@ void ServiceTest::passwordSetNeedsTwoCharacters()
     QCOMPARE(box->text(), typed);
     QVERIFY(ui::isMarked(box));
 
+    if (payload.isEmpty())
+        boxes->expect("密码长度不足，请输入两位密码！");
     button("Command4")->click();
     QCOMPARE(ui::textColour(box), ui::NormalColour);
     if (payload.isEmpty()) {
@@ -333,6 +343,8 @@ void ServiceTest::passwordBoxTakesTwoCharactersAtMost()
     QFETCH(QString, left);
     QFETCH(int, refusals);
     QLineEdit *box = main->factoryPage->Text1;
+    for (int k = 0; k < refusals; ++k)
+        boxes->expect("请重新输入两个字节的汉字或字符！");
     QTest::keyClicks(box, keys);
     typeThroughInputMethod(box, committed);
     if (!set.isEmpty())
