@@ -1,28 +1,47 @@
 // The parameter sheet without a module: marks, derived values, field checks,
 // and the answer handlers fed with frames.
-#include "link/frame_link.h"
-#include "service/debug_page.h"
-#include "service/factory_page.h"
-#include "sheet/sheet.h"
-#include "sheet/sheet_page.h"
-#include "shell/main_window.h"
-#include "shell/ui_kit.h"
-#include "shell/wait_window.h"
+#include "core/exchange/engine.h"
+#include "core/exchange/plans.h"
+#include "core/link/frame_link.h"
+#include "core/protocol/answers.h"
+#include "core/protocol/encoding.h"
+#include "gui/kit/ui_kit.h"
+#include "gui/kit/wait_window.h"
+#include "gui/service/debug_page.h"
+#include "gui/sheet/sheet.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/shell/main_window.h"
 #include "support/message_script.h"
-#include "write/phone_page.h"
+#include "support/pty_pair.h"
 
 #include <QAbstractItemView>
+#include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace kx51;
 using kx51::test::MessageScript;
+using kx51::test::PtyPair;
 
 namespace {
 const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
 
+// A whole answer: the payload given, then zeros up to the command's length.
 QByteArray answer(quint8 cmd, const QByteArray &payloadHex)
 {
-    return Head + char(cmd) + char(3) + QByteArray::fromHex(QByteArray(payloadHex).replace(' ', ""));
+    QByteArray frame = Head + char(cmd) + char(3) + QByteArray::fromHex(QByteArray(payloadHex).replace(' ', ""));
+    if (const auto length = rsp::answerLength(cmd); length && frame.size() < *length)
+        frame.append(QByteArray(*length - frame.size(), '\0'));
+    return frame;
+}
+
+// Wide characters as an answer carries them, high byte first.
+QByteArray wideHex(const QString &text)
+{
+    QByteArray hex;
+    for (QChar c : text)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+    return hex;
 }
 
 // Types text into a box: printable characters as they are, '\r' Enter,
@@ -58,9 +77,16 @@ private slots:
     void refusedModuleValuesAreClearedWithTheirMessage();
     void enableBytesBeyondABoxStateEndTheHandler();
     void digitalLevelsShowOnColours();
+    void pastedRunOfDigitsNeverShowsAWrongValue_data();
+    void pastedRunOfDigitsNeverShowsAWrongValue();
+    void alarmTextTyping_data();
+    void alarmTextTyping();
 
 private:
     void deliver(const QByteArray &frame);
+    // Starts the query on a line nobody answers, so its first step waits
+    // for an answer; the spy counts the steps the answers complete.
+    QSignalSpy *startQuery();
     template <typename T> T *find(const QString &name)
     {
         T *w = main->findChild<T *>(name);
@@ -73,6 +99,8 @@ private:
     WaitWindow *wait = nullptr;
     MainWindow *main = nullptr;
     Sheet *sheet = nullptr;
+    std::unique_ptr<PtyPair> line;
+    std::unique_ptr<QSignalSpy> stepsDone;
 };
 
 void SheetTest::init()
@@ -82,21 +110,30 @@ void SheetTest::init()
     main = new MainWindow(wait);
     main->show();
     sheet = main->sheet();
-    main->link()->ConnFlag = 1;
+    main->engine()->ConnFlag = 1;
 }
 
 void SheetTest::cleanup()
 {
+    stepsDone.reset();
     delete main;
+    line.reset();
     delete wait;
     delete boxes;
 }
 
-void SheetTest::deliver(const QByteArray &frame)
+void SheetTest::deliver(const QByteArray &frame) { main->engine()->Uart_Rec(frame); }
+
+QSignalSpy *SheetTest::startQuery()
 {
-    FrameLink *link = main->link();
-    std::copy(frame.begin(), frame.end(), link->RxBuf.begin());
-    link->Uart_Rec();
+    line = std::make_unique<PtyPair>();
+    if (!main->link()->port()->open(line->slavePath()).ok())
+        qFatal("cannot open %s", qPrintable(line->slavePath()));
+    exchange::Engine *engine = main->engine();
+    if (!engine->start(exchange::queryPlan()) || engine->state() != exchange::Engine::State::Waiting)
+        qFatal("the query does not wait for its first answer");
+    stepsDone = std::make_unique<QSignalSpy>(engine, &exchange::Engine::stepDone);
+    return stepsDone.get();
 }
 
 void SheetTest::startsAsAFreshSheet()
@@ -106,7 +143,6 @@ void SheetTest::startsAsAFreshSheet()
         QCOMPARE(p.Check6[i]->isChecked(), i == 1);
         QCOMPARE(p.Combo2[i]->currentText(), QString("无"));
         QCOMPARE(p.Combo2[i]->count(), 4);
-        QCOMPARE(p.alarmTexts[i]->maxLength(), 20);
     }
     for (QComboBox *level : p.Combo1)
         QCOMPARE(level->currentText(), QString("高"));
@@ -163,6 +199,7 @@ void SheetTest::userActionsMark()
     } else if (verb == "type") {
         type(target, "ab");
     } else if (verb == "letter") {
+        boxes->expect("请输入数字或“.”！");
         type(target, "x");
         QCOMPARE(boxes->texts(), QStringList{"请输入数字或“.”！"});
     }
@@ -259,6 +296,8 @@ void SheetTest::fieldChecks()
     QFETCH(QString, text);
     QFETCH(QStringList, messages);
     auto *edit = find<QLineEdit>(box);
+    for (const QString &m : messages)
+        boxes->expect(m);
     type(edit, keys);
     QCOMPARE(edit->text(), text);
     QCOMPARE(boxes->texts(), messages);
@@ -281,6 +320,8 @@ void SheetTest::handlersWriteWhereTheFrameSays_data()
     QTest::newRow("alarm text ends at the first code 0")
         << answer(4, "33 62A5 8B66 0020 0000 0041") << "Text17" << "报警 " << true;
     QTest::newRow("count and interval") << answer(3, "05 3C") << "Text28" << "60" << true;
+    QTest::newRow("count and interval one byte short: no answer")
+        << answer(3, "05 3C").chopped(1) << "Text28" << "" << false;
     QTest::newRow("numbers 16 and 1 of DI1") << answer(5, "31 80 01 02") << "Check37(0)" << "checked" << true;
     QTest::newRow("relay of DI1") << answer(5, "31 80 01 02") << "Combo2(0)" << "继电器2" << true;
     QTest::newRow("levels 0x0A: DI2 high") << answer(6, "0A 33 40 00 10 01 02 03 04") << "Combo1(1)" << "高" << true;
@@ -303,8 +344,7 @@ void SheetTest::handlersWriteWhereTheFrameSays()
     QFETCH(QString, control);
     QFETCH(QString, shows);
     QFETCH(bool, advances);
-    FrameLink *link = main->link();
-    link->StepNo = 90;
+    QSignalSpy *done = startQuery();
     deliver(frame);
     QWidget *w = find<QWidget>(control);
     QString text;
@@ -317,7 +357,7 @@ void SheetTest::handlersWriteWhereTheFrameSays()
     else if (auto *label = qobject_cast<QLabel *>(w))
         text = label->text();
     QCOMPARE(text, shows);
-    QCOMPARE(int(link->StepNo), advances ? 89 : 90);
+    QCOMPARE(done->count(), advances ? 1 : 0);
     QVERIFY(boxes->shown.isEmpty());
 }
 
@@ -339,18 +379,20 @@ void SheetTest::refusedModuleValuesAreClearedWithTheirMessage()
     QFETCH(QByteArray, frame);
     QFETCH(QString, box);
     QFETCH(QStringList, messages);
-    main->link()->StepNo = 100;
+    QSignalSpy *done = startQuery();
+    for (const QString &m : messages)
+        boxes->expect(m);
     deliver(frame);
     QCOMPARE(find<QLineEdit>(box)->text(), QString());
     QCOMPARE(boxes->texts(), messages);
-    QCOMPARE(int(main->link()->StepNo), 99);  // the sequence goes on
+    QCOMPARE(done->count(), 1);  // the sequence goes on
     QVERIFY(!ui::isMarked(find<QWidget>(box)));
 }
 
 void SheetTest::enableBytesBeyondABoxStateEndTheHandler()
 {
     // 2 greys a box; 5 is no state at all and ends the handler there.
-    main->link()->StepNo = 72;
+    QSignalSpy *done = startQuery();
     deliver(answer(7, "01 02 05 01 01 01 01 01 01 01 01 01"));
     SheetPage &p = sheet->page;
     QCOMPARE(p.Check6[0]->checkState(), Qt::Checked);
@@ -358,7 +400,7 @@ void SheetTest::enableBytesBeyondABoxStateEndTheHandler()
     QCOMPARE(p.Check6[2]->checkState(), Qt::Unchecked);
     QCOMPARE(p.Check6[3]->checkState(), Qt::Unchecked);
     QCOMPARE(sheet->EnableMask, quint16(1));
-    QCOMPARE(int(main->link()->StepNo), 71);
+    QCOMPARE(done->count(), 1);
 
     // Clicking a greyed box makes it an ordinary two-state box again.
     QTest::mouseClick(p.Check6[1], Qt::LeftButton, {}, QPoint(5, p.Check6[1]->height() / 2));
@@ -376,6 +418,72 @@ void SheetTest::digitalLevelsShowOnColours()
         QCOMPARE(l->text(), texts[k]);
         QCOMPARE(l->palette().color(QPalette::Window), colours[k]);
     }
+}
+
+void SheetTest::pastedRunOfDigitsNeverShowsAWrongValue_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("mayFollow");  // a second message the field may show after the first
+    QTest::newRow("window coefficient") << "Text30" << "请输入0到2.0V之间的数值！" << "小数位数最大为1！";
+    QTest::newRow("threshold") << "Text7" << "输入数据超出范围！" << "";
+}
+
+void SheetTest::pastedRunOfDigitsNeverShowsAWrongValue()
+{
+    // More digits than a 64-bit whole number of tenths can hold.
+    const QString pasted = "1234567890123456789";
+    QFETCH(QString, box);
+    QFETCH(QString, message);
+    QFETCH(QString, mayFollow);
+    auto *edit = find<QLineEdit>(box);
+    edit->setText("1.5");
+    QStringList held;
+    connect(edit, &QLineEdit::textChanged, this, [&held](const QString &t) { held << t; });
+    boxes->expect(message);
+    if (!mayFollow.isEmpty())
+        boxes->expect(mayFollow);
+
+    // A paste passes no keystroke filter.
+    edit->selectAll();
+    edit->insert(pasted);
+
+    QCOMPARE(edit->text(), QString());
+    QCOMPARE(boxes->texts().value(0), message);
+    QVERIFY2(boxes->texts().size() == 1 || (boxes->texts().size() == 2 && !mayFollow.isEmpty()),
+             qPrintable(boxes->texts().join(" / ")));
+    QVERIFY(!held.isEmpty());
+    for (const QString &t : held) {
+        // Every text on the way reads as the pasted number, or is empty.
+        QVERIFY2(t.isEmpty() || enc::decimalValue(t) == enc::decimalValue(pasted), qPrintable(t));
+    }
+}
+
+void SheetTest::alarmTextTyping_data()
+{
+    QTest::addColumn<int>("held");  // characters of the module's answer the box shows
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("left");  // characters of the answer left, plus any typed
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a 20th character is taken") << 19 << "xy" << 19 << "x";
+    QTest::newRow("a 21st character is refused") << 20 << "x" << 20 << "";
+    QTest::newRow("21 from the module, Backspace") << 21 << "\b" << 20 << "";
+    QTest::newRow("21 from the module, a 22nd character is refused") << 21 << "x" << 21 << "";
+}
+
+void SheetTest::alarmTextTyping()
+{
+    // An answer carries 21 characters; a user may type 20.
+    const QString received = "一二三四五六七八九十甲乙丙丁戊己庚辛壬癸子";
+    QFETCH(int, held);
+    QFETCH(QString, keys);
+    QFETCH(int, left);
+    QFETCH(QString, typed);
+    deliver(answer(4, "31" + wideHex(received.left(held))));
+    QLineEdit *box = sheet->page.alarmTexts[0];
+    QCOMPARE(box->text(), received.left(held));
+    type(box, keys);
+    QCOMPARE(box->text(), received.left(left) + typed);
 }
 
 QTEST_MAIN(SheetTest)
