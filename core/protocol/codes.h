@@ -22,13 +22,10 @@ std::optional<int> channelFromCode(quint8 byte);
 // (upper-case digits only).
 std::optional<int> slotFromCode(quint8 byte);
 
-// An analog byte b stands for b * 10 / 256 volts, shown with one decimal.
-double analogVolts(quint8 b);
+// An analog byte b stands for b * 10 / 256 volts, shown with one decimal
+// ("0.0"), halves rounded up: 64 -> "2.5", 32 -> "1.3", 255 -> "10.0".
 QString analogText(quint8 b);
-// The tenths of a volt an analog byte shows as: 64 -> 25 ("2.5").
+// The tenths of a volt an analog byte shows as: 64 -> 25.
 int tenthsFromAnalogByte(quint8 b);
-
-// Formats a value with one decimal, halves away from zero ("0.0").
-QString oneDecimal(double value);
 
 }  // namespace kx51

@@ -1,12 +1,12 @@
 #include "gui/kit/field_checks.h"
 
-#include "core/protocol/codes.h"
 #include "core/protocol/encoding.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <utility>
 
 namespace kx51 {
 
@@ -70,13 +70,44 @@ void checkDecimal(QLineEdit *box, double high, const Message &rangeMessage)
     }
 }
 
+// A plain decimal text rounded to one decimal, halves away from zero, digit
+// by digit so that no digit of a long pasted number is lost ("1.26" ->
+// "1.3", "9.96" -> "10.0"); empty when the text is not a number.
+QString roundedToOneDecimal(const QString &text)
+{
+    if (!enc::decimalValue(text))
+        return {};
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    QString digits = whole + (fraction.isEmpty() ? QStringLiteral("0") : fraction.left(1));
+    if (fraction.size() > 1 && fraction.at(1) >= QLatin1Char('5')) {
+        qsizetype k = digits.size() - 1;
+        while (k >= 0 && digits.at(k) == QLatin1Char('9'))
+            digits[k--] = QLatin1Char('0');
+        if (k < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[k] = QChar(digits.at(k).unicode() + 1);
+    }
+    return digits.chopped(1) + QLatin1Char('.') + digits.back();
+}
+
+// The box whose check is rewriting its text: the check that the rewrite
+// runs finds a text already rounded and does not round it again.
+QLineEdit *rounding = nullptr;
+
 void checkCoefficient(QLineEdit *box)
 {
     const QString text = box->text();
-    if (text.size() > 3) {
-        const auto v = enc::decimalValue(text);
-        box->setText(v ? oneDecimal(*v) : QString());
-        ask(box->window(), v ? msg::oneDecimalAtMost() : msg::coefficientRange());
+    if (text.size() > 3 && rounding != box) {
+        const QString rounded = roundedToOneDecimal(text);
+        QLineEdit *const outer = std::exchange(rounding, box);
+        box->setText(rounded);
+        rounding = outer;
+        ask(box->window(), rounded.isEmpty() ? msg::coefficientRange() : msg::oneDecimalAtMost());
     }
     checkDecimal(box, 2.0, msg::coefficientRange());
 }

@@ -1,5 +1,6 @@
 #include "gui/sheet/sheet.h"
 
+#include "core/protocol/requests.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/field_checks.h"
 
@@ -67,11 +68,15 @@ void Sheet::wireChannel(int i)
     connect(relay, &QComboBox::activated, this, [relay] { mark(relay); });
     connect(relay, &QComboBox::currentTextChanged, this, &Sheet::UpdateRelayNo);
 
+    // Any character, but at most 20 typed ones: the limit is for typing,
+    // since a module's answer may show 21. (The page's validator holds
+    // pasted text to the same limit.)
     QLineEdit *text = page.alarmTexts[i];
     ui::watchInput(text, {.typed =
-                              [text](QChar) {
+                              [text](QChar c) {
                                   mark(text);
-                                  return true;
+                                  const qsizetype kept = text->text().size() - text->selectedText().size();
+                                  return !c.isPrint() || kept < req::AlarmTextChars;
                               },
                           .pressed = {}});
 }

@@ -76,8 +76,9 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         }
 
         alarmTexts[i] = centredBox(f, QStringLiteral("Text%1").arg(15 + i));
-        // At most 20 typed characters; a module's answer may show 21, so the
-        // limit is for typing only and not a maximum length of the box.
+        // At most 20 pasted characters; a module's answer may show 21, so the
+        // limit is for the user's input only, not a length of the box (the
+        // sheet's key filter holds typing to it).
         alarmTexts[i]->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("^.{0,20}$"), QRegularExpression::DotMatchesEverythingOption),
             alarmTexts[i]));
