@@ -9,6 +9,7 @@
 //                                      against a bare Qt Widgets window
 #include "bench_runs.h"
 #include "startup.h"
+#include "support/random_config.h"
 #include "support/round_trip.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ int roundTrips(int configs)
     for (int k = 0; k < configs; ++k) {
         const bool ack = k % 2 == 1;
         const test::RoundTrip trip =
-            test::copyModule(test::randomModuleState(quint32(1000 + k)), ack ? QStringList{"--ack-writes"} : QStringList{},
+            test::copyModule(test::randomConfig(quint32(1000 + k)), ack ? QStringList{"--ack-writes"} : QStringList{},
                              false);
         const bool ok = trip.failure.isEmpty() && trip.differences.isEmpty();
         failed += ok ? 0 : 1;

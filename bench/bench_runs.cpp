@@ -1,11 +1,10 @@
 #include "bench_runs.h"
 
-#include "link/frame_link.h"
-#include "protocol/frame.h"
-#include "sheet/sheet.h"
-#include "sheet/sheet_page.h"
-#include "shell/main_window.h"
-#include "support/round_trip.h"
+#include "core/protocol/frame.h"
+#include "gui/sheet/sheet.h"
+#include "gui/sheet/sheet_page.h"
+#include "gui/shell/main_window.h"
+#include "support/random_config.h"
 #include "support/sheet_compare.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
@@ -45,7 +44,7 @@ qint64 lastLogged(const SimProcess &sim)
 QList<Run> queryRuns(int runs)
 {
     SimProcess sim;
-    ToolSession tool(sim.path());
+    ToolSession tool(sim.path(), false);
     QList<Run> out;
     if (!tool.connectToModule()) {
         out.append({0, 0, false, "no connection to the simulator"});
@@ -61,10 +60,10 @@ QList<Run> queryRuns(int runs)
         run.seconds = clock.nsecsElapsed() / 1e9;
         // 29 exchanges, each followed by the 100 ms quiet time and the 5 ms step.
         run.floor = lineSeconds(sim, from) + 29 * 0.105;
-        const QStringList wrong = test::sheetDifferences(tool.sheet(), sim.state());
-        run.valid = ended && wrong.isEmpty() && tool.boxes.shown.size() == 1;
+        const QStringList wrong = test::sheetDifferences(tool.sheet(), test::configOfState(sim.state()));
+        run.valid = ended && wrong.isEmpty() && tool.boxes.unexpected.isEmpty();
         if (!run.valid)
-            run.note = ended ? wrong.join("; ") + tool.boxes.texts().join("; ") : "did not end";
+            run.note = ended ? wrong.join("; ") + tool.boxes.unexpected.join("; ") : "did not end";
         out << run;
         test::pause(200);
     }
@@ -74,7 +73,7 @@ QList<Run> queryRuns(int runs)
 QList<Run> writeRuns(int runs)
 {
     SimProcess sim({"--blank"});
-    ToolSession tool(sim.path());
+    ToolSession tool(sim.path(), false);
     QList<Run> out;
     if (!tool.connectToModule()) {
         out.append({0, 0, false, "no connection to the simulator"});

@@ -1,6 +1,7 @@
 // Nothing lost: configurations read from one module and written to another
 // arrive whole, with a module that is silent on writes and with one that
 // answers every write. KX51_ROUND_TRIPS=N runs N configurations per kind.
+#include "support/random_config.h"
 #include "support/round_trip.h"
 
 #include <QTest>
@@ -31,7 +32,7 @@ void RoundTripTest::configurationArrivesWhole()
 {
     QFETCH(quint32, seed);
     QFETCH(QStringList, targetArgs);
-    const RoundTrip trip = copyModule(randomModuleState(seed), targetArgs, false);
+    const RoundTrip trip = copyModule(randomConfig(seed), targetArgs, false);
     QVERIFY2(trip.failure.isEmpty(), qPrintable(trip.failure + "\n" + trip.differences.join("\n")));
     QVERIFY2(trip.differences.isEmpty(), qPrintable(trip.differences.join("\n")));
 }
