@@ -1,6 +1,7 @@
 #include "random_config.h"
 
 #include "core/config/config_json.h"
+#include "core/config/fields.h"
 
 #include <QRandomGenerator>
 #include <QtDebug>
@@ -73,6 +74,14 @@ ModuleConfig configOfState(const QJsonObject &state)
         return factoryConfig();
     }
     return doc->config;
+}
+
+QStringList configDifferences(const ModuleConfig &from, const ModuleConfig &to)
+{
+    QStringList lines;
+    for (FieldId f : diff(from, to).list())
+        lines << QStringLiteral("%1: %2 became %3").arg(fieldName(f), valueText(from, f), valueText(to, f));
+    return lines;
 }
 
 }  // namespace kx51::test

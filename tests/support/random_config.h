@@ -5,6 +5,7 @@
 #include "core/config/module_config.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 namespace kx51::test {
 
@@ -17,5 +18,8 @@ ModuleConfig randomConfig(quint32 seed);
 // --print-state); a state that cannot be read fails with a warning and
 // gives the factory configuration.
 ModuleConfig configOfState(const QJsonObject &state);
+
+// The fields that differ, named with both values; empty when none does.
+QStringList configDifferences(const ModuleConfig &from, const ModuleConfig &to);
 
 }  // namespace kx51::test

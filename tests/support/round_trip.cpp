@@ -134,12 +134,4 @@ RoundTrip copyModule(const ModuleConfig &config, const QStringList &targetArgs, 
     return result;
 }
 
-QStringList configDifferences(const ModuleConfig &from, const ModuleConfig &to)
-{
-    QStringList lines;
-    for (FieldId f : diff(from, to).list())
-        lines << QStringLiteral("%1: %2 became %3").arg(fieldName(f), valueText(from, f), valueText(to, f));
-    return lines;
-}
-
 }  // namespace kx51::test

@@ -29,7 +29,4 @@ struct RoundTrip {
 // second, blank one started with targetArgs, and compares the two.
 RoundTrip copyModule(const ModuleConfig &config, const QStringList &targetArgs, bool pacing);
 
-// The fields that differ, named with both values.
-QStringList configDifferences(const ModuleConfig &from, const ModuleConfig &to);
-
 }  // namespace kx51::test
