@@ -2,6 +2,7 @@
 
 #include "gui/kit/ui_kit.h"
 
+#include <QCloseEvent>
 #include <QScreen>
 
 namespace kx51 {
@@ -62,6 +63,8 @@ void WaitWindow::showOver(QWidget *owner)
     show();
     raise();
 }
+
+void WaitWindow::closeEvent(QCloseEvent *e) { e->ignore(); }
 
 void WaitWindow::setBar(int value) { ProgressBar1->setValue(std::clamp(value, 0, 100)); }
 

@@ -29,6 +29,10 @@ public:
     void showOver(QWidget *owner);
     void setBar(int value);
 
+protected:
+    // The window has no close box; only the sequence that opened it closes it.
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void progressTick();
     void animationTick();
