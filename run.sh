@@ -4,7 +4,8 @@
 # puts that terminal in the port list, selected:
 #   ./run.sh                 against the simulator
 #   ./run.sh /dev/ttyUSB0    against a real module
-# Installs missing Debian packages and builds a release build when needed.
+# Installs missing Debian packages and builds a release build when needed;
+# the command line kx51ctl is built beside it (build-release/cli/kx51ctl).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,7 +15,7 @@ build=build-release
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target kx51 kx51-sim >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kx51 kx51-sim kx51ctl >/dev/null
 
 if [ $# -gt 0 ]; then
   exec "$build/kx51" "$@"

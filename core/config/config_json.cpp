@@ -238,6 +238,25 @@ QJsonObject configToJson(const ModuleConfig &c, const std::optional<QString> &pa
     return json;
 }
 
+QString jsonPath(FieldId f)
+{
+    const QString channel = QStringLiteral("channels[%1].").arg(f.index);
+    switch (f.kind) {
+    case FieldKind::Enabled: return channel + QStringLiteral("enabled");
+    case FieldKind::Level: return channel + QStringLiteral("level");
+    case FieldKind::Threshold: return channel + QStringLiteral("threshold");
+    case FieldKind::Relay: return channel + QStringLiteral("relay");
+    case FieldKind::Numbers: return channel + QStringLiteral("numbers");
+    case FieldKind::Text: return channel + QStringLiteral("text");
+    case FieldKind::AlarmCount: return QStringLiteral("alarmCount");
+    case FieldKind::AlarmInterval: return QStringLiteral("alarmInterval");
+    case FieldKind::WindowCoefficient: return QStringLiteral("windowCoefficient");
+    case FieldKind::DebounceDelay: return QStringLiteral("debounceDelay");
+    case FieldKind::Phone: return QStringLiteral("phones[%1]").arg(f.index);
+    }
+    return {};
+}
+
 std::optional<QJsonObject> readJsonFile(const QString &path, QString &error)
 {
     const QFileInfo info(path);

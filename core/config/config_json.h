@@ -49,6 +49,10 @@ std::optional<ConfigDocument> configFromJson(const QJsonObject &json, const Conf
 // The whole configuration, every key, in a stable order of keys.
 QJsonObject configToJson(const ModuleConfig &config, const std::optional<QString> &password = std::nullopt);
 
+// Where a field stands in the file: "channels[4].threshold", "alarmCount",
+// "phones[2]".
+QString jsonPath(FieldId field);
+
 // A file as a JSON object; the error names the file's fault.
 std::optional<QJsonObject> readJsonFile(const QString &path, QString &error);
 // Written whole or not at all: a temporary file beside the target, synced

@@ -16,7 +16,13 @@ FrameLink::FrameLink(QObject *timerOwner, QObject *parent)
     connect(port_, &SerialLine::readyRead, this, &FrameLink::ComTR);
 }
 
-bool FrameLink::SendFrame(const QByteArray &frame) { return port_->write(frame); }
+bool FrameLink::SendFrame(const QByteArray &frame)
+{
+    if (!port_->write(frame))
+        return false;
+    emit frameSent(frame);
+    return true;
+}
 
 void FrameLink::ComTR()
 {

@@ -39,7 +39,8 @@ public:
     void setQuietMs(int ms) { Timer1->setInterval(ms); }
     void setLengthAware(bool on) { lengthAware_ = on; }
 
-    // Sends the frame as one block; true when it left whole.
+    // Sends the frame as one block; true when it left whole (and then
+    // frameSent tells whoever keeps a record of the line).
     bool SendFrame(const QByteArray &frame);
     // Moves every waiting byte into RxBuf and restarts the quiet time.
     void ComTR();
@@ -48,6 +49,7 @@ public:
 
 signals:
     void frameGathered(const QByteArray &frame);
+    void frameSent(const QByteArray &frame);
 
 private:
     void quietTick();

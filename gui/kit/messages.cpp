@@ -1,5 +1,7 @@
 #include "gui/kit/messages.h"
 
+#include "core/link/open_failure_text.h"
+
 namespace kx51::msg {
 
 Message confirmExit() { return {QStringLiteral("确认退出"), Buttons::OkCancel, Icon::Question, QStringLiteral("确认退出")}; }
@@ -14,35 +16,21 @@ Message handshakeGaveUp()
     return {QStringLiteral("请确认连接的端口是否正确，模块是否进入正常工作模式？")};
 }
 
-Message portBusy()
-{
-    return {QStringLiteral("串口已经打开，请关闭其它程序重试"), Buttons::Ok, Icon::Warning, PortErrorTitle};
-}
-
-Message noSuchPort()
-{
-    return {QStringLiteral("本机没有这个串口，请选择其它串口重试"), Buttons::Ok, Icon::Warning, PortErrorTitle};
-}
+// The port texts are shared with the command line.
+Message portBusy() { return {text::portBusy(), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
+Message noSuchPort() { return {text::noSuchPort(), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 
 Message portPermissionDenied(const QString &path)
 {
-    return {QStringLiteral("没有使用串口 %1 的权限。\n"
-                           "请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），"
-                           "然后注销并重新登录，使新的组在本次登录中生效，再重试。")
-                .arg(path),
-            Buttons::Ok, Icon::Warning, PortErrorTitle};
+    return {text::portPermissionDenied(path), Buttons::Ok, Icon::Warning, PortErrorTitle};
 }
 
 Message portOpenFailed(const QString &systemText)
 {
-    return {QStringLiteral("无法打开这个串口：%1").arg(systemText), Buttons::Ok, Icon::Warning, PortErrorTitle};
+    return {text::portOpenFailed(systemText), Buttons::Ok, Icon::Warning, PortErrorTitle};
 }
 
-Message portLost(const QString &reason)
-{
-    return {QStringLiteral("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason),
-            Buttons::Ok, Icon::Warning, PortErrorTitle};
-}
+Message portLost(const QString &reason) { return {text::portLost(reason), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 
 Message confirmReselectPort()
 {

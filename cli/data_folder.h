@@ -1,0 +1,22 @@
+// Where kx51ctl keeps what it writes on its own: backups before a write and
+// the log of every port, under the user's data folder
+// (~/.local/share/kx51 on Linux).
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace kx51::cli {
+
+QString dataFolder();
+QString defaultLogFolder();  // <data>/logs
+QString backupFolder();      // <data>/backups
+
+// A port as part of a file name: "/dev/ttyUSB0" -> "ttyUSB0",
+// "/dev/pts/3" -> "pts-3", "/tmp/kx51-port" -> "tmp-kx51-port".
+QString portFileName(const QString &port);
+
+// "<folder>/<port>-<yyyyMMdd-HHmmss-zzz><suffix>"; the folder is made when missing.
+QString datedFile(const QString &folder, const QString &port, const QDateTime &at, const QString &suffix);
+
+}  // namespace kx51::cli

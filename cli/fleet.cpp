@@ -1,0 +1,139 @@
+#include "cli/fleet.h"
+
+#include "cli/text_table.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace kx51::cli {
+
+namespace {
+
+QString jsonText(const QJsonObject &object) { return QString::fromUtf8(QJsonDocument(object).toJson()); }
+
+QString count(int n) { return n < 0 ? QStringLiteral("-") : QString::number(n); }
+
+bool isFailure(int code) { return code != ExitOk && code != ExitDiffers; }
+
+void printMessages(const ModuleReport &r, Console &console, bool withPort)
+{
+    const QString prefix = withPort ? r.port + QStringLiteral("：") : QString();
+    for (const QString &note : r.notes)
+        console.note(prefix + note);
+    if (r.message.isEmpty())
+        return;
+    if (isFailure(r.exitCode))
+        console.error(prefix + r.message);
+    else
+        console.note(prefix + r.message);
+}
+
+void printSingle(const ModuleReport &r, Console &console, bool json)
+{
+    if (json)
+        console.out(jsonText(r.jsonIsDocument && r.exitCode == ExitOk ? r.json : moduleJson(r)));
+    else
+        console.out(r.text);
+    printMessages(r, console, false);
+}
+
+void printSeveral(const QList<ModuleReport> &reports, int exitCode, Console &console, bool json)
+{
+    if (json) {
+        QJsonArray modules;
+        for (const ModuleReport &r : reports)
+            modules.append(moduleJson(r));
+        console.out(jsonText({{"modules", modules}, {"exitCode", exitCode}}));
+    } else {
+        for (const ModuleReport &r : reports) {
+            if (!r.text.isEmpty())
+                console.out(QStringLiteral("== %1 ==\n%2\n").arg(r.port, r.text));
+        }
+        console.out(summaryTable(reports));
+    }
+    for (const ModuleReport &r : reports)
+        printMessages(r, console, true);
+    if (!reports.isEmpty() && !reports.first().logPath.isEmpty())
+        console.note(QStringLiteral("通信日志在 %1").arg(QFileInfo(reports.first().logPath).absolutePath()));
+}
+
+}  // namespace
+
+QString summaryTable(const QList<ModuleReport> &reports)
+{
+    TextTable table({QStringLiteral("串口"), QStringLiteral("结果"), QStringLiteral("写入"), QStringLiteral("校验"),
+                     QStringLiteral("用时")});
+    for (const ModuleReport &r : reports) {
+        table.addRow({r.port, statusText(r.exitCode), count(r.written), count(r.verified),
+                      QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1)});
+    }
+    return table.render();
+}
+
+QJsonObject moduleJson(const ModuleReport &r)
+{
+    QJsonObject o{{"port", r.port}, {"status", statusWord(r.exitCode)}, {"exitCode", r.exitCode},
+                  {"seconds", std::round(r.seconds * 1000) / 1000}};
+    if (!r.message.isEmpty())
+        o["message"] = r.message;
+    if (!r.logPath.isEmpty())
+        o["log"] = r.logPath;
+    if (r.written >= 0)
+        o["written"] = r.written;
+    if (r.verified >= 0)
+        o["verified"] = r.verified;
+    if (r.jsonIsDocument) {
+        if (!r.json.isEmpty())
+            o["config"] = r.json;
+    } else {
+        for (auto it = r.json.begin(); it != r.json.end(); ++it)
+            o[it.key()] = it.value();
+    }
+    return o;
+}
+
+int runFleet(const QList<ModuleJob *> &jobs, Console &console, InterruptWatch &watch, bool json)
+{
+    QEventLoop loop;
+    int left = int(jobs.size());
+    QStringList ports;
+    for (ModuleJob *job : jobs)
+        ports << job->report().port;
+    console.startProgress(ports);
+    for (int k = 0; k < jobs.size(); ++k) {
+        QObject::connect(jobs[k], &ModuleJob::progress, &loop,
+                         [&console, k](const QString &text) { console.setProgress(k, text); });
+        QObject::connect(jobs[k], &ModuleJob::finished, &loop, [&loop, &left, &console, k, job = jobs[k]] {
+            console.setProgress(k, statusText(job->report().exitCode));
+            if (--left == 0)
+                loop.quit();
+        });
+    }
+    QObject::connect(&watch, &InterruptWatch::interrupted, &loop, [&jobs, &console] {
+        console.note(QStringLiteral("已收到中断：当前帧发送完后停止。"));
+        for (ModuleJob *job : jobs)
+            job->interrupt();
+    });
+    for (ModuleJob *job : jobs)
+        job->start();
+    if (left > 0)
+        loop.exec();
+    console.endProgress();
+
+    QList<ModuleReport> reports;
+    QList<int> codes;
+    for (ModuleJob *job : jobs) {
+        reports << job->report();
+        codes << job->report().exitCode;
+    }
+    const int exitCode = combinedExitCode(codes);
+    if (reports.size() == 1)
+        printSingle(reports.first(), console, json);
+    else
+        printSeveral(reports, exitCode, console, json);
+    return exitCode;
+}
+
+}  // namespace kx51::cli

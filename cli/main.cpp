@@ -1,0 +1,31 @@
+// kx51ctl: the module from the command line, on the same core as the
+// windows. See `kx51ctl --help`, the man page kx51ctl(1) and the README.
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
+
+#include <QCoreApplication>
+
+using namespace kx51::cli;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The data folder (backups, logs) is the windows' one: ~/.local/share/kx51.
+    QCoreApplication::setApplicationName(QStringLiteral("kx51"));
+
+    const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
+    Console console(parsed.invocation.quiet);
+    switch (parsed.kind) {
+    case ParsedCommandLine::Error:
+        console.error(QStringLiteral("kx51ctl：%1\n用 kx51ctl --help 查看用法。").arg(parsed.error));
+        return ExitUsage;
+    case ParsedCommandLine::Help:
+        console.out(parsed.command ? commandHelp(*parsed.command) : generalHelp());
+        return ExitOk;
+    case ParsedCommandLine::Run:
+        break;
+    }
+    InterruptWatch watch;
+    Context context{console, watch};
+    return parsed.command->run(parsed.invocation, context);
+}

@@ -1,0 +1,41 @@
+#include "cli/module_command.h"
+
+#include "cli/data_folder.h"
+#include "cli/fleet.h"
+#include "cli/port_choice.h"
+
+#include <QDir>
+
+namespace kx51::cli {
+
+int runOnModules(const Invocation &inv, Context &context, const JobMaker &make)
+{
+    const PortChoice choice =
+        choosePorts(inv.ports, inv.portsFile, inv.ports.isEmpty() && inv.portsFile.isEmpty() ? presentPorts() : QList<PortEntry>{});
+    if (!choice.ports.size()) {
+        context.console.error(choice.error);
+        return choice.exitCode;
+    }
+    LineOptions options;
+    options.fast = inv.fast;
+    options.logFolder = inv.logFolder.isEmpty() ? defaultLogFolder() : inv.logFolder;
+    options.command = (QStringList{inv.command} + inv.arguments).join(QLatin1Char(' '));
+    QObject owner;
+    QList<ModuleJob *> jobs;
+    for (const QString &port : choice.ports) {
+        ModuleJob *job = make(port, options, choice.ports.size() > 1);
+        job->setParent(&owner);
+        jobs << job;
+    }
+    return runFleet(jobs, context.console, context.watch, inv.json);
+}
+
+QString perModulePath(const QString &given, const QString &port, bool severalPorts, const QString &suffix)
+{
+    if (!severalPorts)
+        return given;
+    QDir().mkpath(given);
+    return QDir(given).filePath(portFileName(port) + suffix);
+}
+
+}  // namespace kx51::cli

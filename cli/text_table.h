@@ -1,0 +1,28 @@
+// Plain-text tables for the terminal: columns aligned by display width, a
+// Chinese character taking two columns.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kx51::cli {
+
+// Columns a text takes on a terminal.
+int displayWidth(const QString &text);
+
+class TextTable {
+public:
+    explicit TextTable(const QStringList &headings);
+    void addRow(const QStringList &cells);
+    bool isEmpty() const { return rows_.isEmpty(); }
+    // Headings, a rule, the rows; two spaces between columns, no trailing
+    // spaces, a newline after every line.
+    QString render() const;
+
+private:
+    QStringList headings_;
+    QList<QStringList> rows_;
+};
+
+}  // namespace kx51::cli

@@ -1,0 +1,36 @@
+#include "core/link/open_failure_text.h"
+
+namespace kx51::text {
+
+QString portBusy() { return QStringLiteral("串口已经打开，请关闭其它程序重试"); }
+
+QString noSuchPort() { return QStringLiteral("本机没有这个串口，请选择其它串口重试"); }
+
+QString portPermissionDenied(const QString &path)
+{
+    return QStringLiteral("没有使用串口 %1 的权限。\n"
+                          "请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），"
+                          "然后注销并重新登录，使新的组在本次登录中生效，再重试。")
+        .arg(path);
+}
+
+QString portOpenFailed(const QString &systemText) { return QStringLiteral("无法打开这个串口：%1").arg(systemText); }
+
+QString portLost(const QString &reason)
+{
+    return QStringLiteral("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason);
+}
+
+QString openFailure(const OpenResult &result, const QString &path)
+{
+    switch (result.failure) {
+    case OpenFailure::None: return {};
+    case OpenFailure::Busy: return portBusy();
+    case OpenFailure::NoSuchPort: return noSuchPort();
+    case OpenFailure::PermissionDenied: return portPermissionDenied(path);
+    case OpenFailure::Other: return portOpenFailed(result.systemText);
+    }
+    return {};
+}
+
+}  // namespace kx51::text

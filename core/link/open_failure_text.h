@@ -1,0 +1,20 @@
+// What the user is told when a port cannot be opened or is lost: the same
+// words in the windows' message boxes and on the command line.
+#pragma once
+
+#include "core/link/serial_line.h"
+
+#include <QString>
+
+namespace kx51::text {
+
+QString portBusy();
+QString noSuchPort();
+QString portPermissionDenied(const QString &path);
+QString portOpenFailed(const QString &systemText);
+QString portLost(const QString &reason);
+
+// The text for a failed open of `path`; empty when the open succeeded.
+QString openFailure(const OpenResult &result, const QString &path);
+
+}  // namespace kx51::text

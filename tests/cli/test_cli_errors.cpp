@@ -1,0 +1,119 @@
+// What goes wrong, said plainly and with its own exit status: a silent
+// module, a missing port, a port held by another program, a port the user
+// may not open, and command lines kx51ctl refuses.
+#include "cli_process.h"
+#include "core/link/open_failure_text.h"
+#include "core/protocol/requests.h"
+#include "support/pty_pair.h"
+#include "support/sim_process.h"
+
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kx51;
+using namespace kx51::test;
+
+class CliErrorsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void silentModule();
+    void missingPort();
+    void portHeldByAnotherProgram();
+    void portTheUserMayNotOpen();
+    void refusedCommandLines_data();
+    void refusedCommandLines();
+};
+
+void CliErrorsTest::silentModule()
+{
+    SimProcess sim({"--silent"});
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"read", "--port", sim.path()});
+
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答：请求 Alarm 发送 3 次均无正确的返回信息。")),
+             qPrintable(r.errText()));
+    // The first query, sent three times, and nothing after it.
+    QCOMPARE(sim.requests(), QList<QByteArray>(3, req::Query(Cmd::Alarm)));
+}
+
+void CliErrorsTest::missingPort()
+{
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"version", "--port", "/dev/ttyKX51-none"});
+
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.errText(), text::noSuchPort() + '\n');
+    QVERIFY(ctl.filesIn("logs").isEmpty());
+}
+
+void CliErrorsTest::portHeldByAnotherProgram()
+{
+    PtyPair pty;
+    SerialLine holder;
+    QVERIFY(holder.open(pty.slavePath()).ok());
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"version", "--port", pty.slavePath()});
+
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.errText(), text::portBusy() + '\n');
+}
+
+void CliErrorsTest::portTheUserMayNotOpen()
+{
+    // Root may open anything: the program runs as nobody instead; an
+    // ordinary user takes the access bits off the pty.
+    PtyPair pty;
+    const QByteArray path = pty.slavePath().toLocal8Bit();
+    if (getuid() != 0)
+        QCOMPARE(::chmod(path.constData(), 0), 0);
+    Kx51ctl ctl;
+    ctl.setChildProcessModifier([] {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(90);
+    });
+
+    const CliResult r = ctl.run({"version", "--port", pty.slavePath()});
+
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.errText(), text::portPermissionDenied(pty.slavePath()) + '\n');
+}
+
+void CliErrorsTest::refusedCommandLines_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("unknown option") << QStringList{"read", "--colour"} << QStringLiteral("未知的选项：colour");
+    QTest::newRow("unknown command") << QStringList{"erase"} << QStringLiteral("没有这个命令：erase");
+    QTest::newRow("option of another command") << QStringList{"read", "--yes"}
+                                               << QStringLiteral("选项 --yes 不能用于 read 命令");
+    QTest::newRow("password as an argument") << QStringList{"password", "set", "k9"} << QStringLiteral("用法：");
+    QTest::newRow("relay 4") << QStringList{"relay", "4", "on", "--port", "/dev/null"}
+                             << QStringLiteral("N 为继电器 1 到 3");
+    QTest::newRow("format xml") << QStringList{"read", "--format", "xml"} << QStringLiteral("--format 应为 json 或 table");
+    QTest::newRow("missing file") << QStringList{"write", "/nonexistent/module.json", "--port", "/dev/null"}
+                                  << QStringLiteral("/nonexistent/module.json：无法读取");
+    QTest::newRow("same port twice") << QStringList{"version", "--port", "/dev/null", "--port", "/dev/null"}
+                                     << QStringLiteral("串口 /dev/null 给出了不止一次");
+}
+
+void CliErrorsTest::refusedCommandLines()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, says);
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run(args);
+
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().contains(says), qPrintable(r.errText()));
+    QVERIFY(r.out.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(CliErrorsTest)
+#include "test_cli_errors.moc"

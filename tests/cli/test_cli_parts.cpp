@@ -1,0 +1,110 @@
+// The parts of kx51ctl that need no module: the dry run's decoder reads the
+// write plans' frames back to their values, the log hides a password, the
+// table lines up Chinese text, and the exit status of several modules.
+#include "cli/exit_codes.h"
+#include "cli/frame_decoder.h"
+#include "cli/frame_log.h"
+#include "cli/text_table.h"
+#include "core/exchange/plans.h"
+#include "core/protocol/requests.h"
+#include "support/random_config.h"
+
+#include <QTest>
+
+using namespace kx51;
+using namespace kx51::cli;
+
+class CliPartsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void decoderReadsTheWritePlansBack_data();
+    void decoderReadsTheWritePlansBack();
+    void decoderLeavesOtherFramesAlone();
+    void logHidesThePassword_data();
+    void logHidesThePassword();
+    void tableAlignsChineseText();
+    void exitStatusOfSeveralModules_data();
+    void exitStatusOfSeveralModules();
+};
+
+void CliPartsTest::decoderReadsTheWritePlansBack_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 42u, 1000u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void CliPartsTest::decoderReadsTheWritePlansBack()
+{
+    QFETCH(quint32, seed);
+    const ModuleConfig config = test::randomConfig(seed);
+    QList<exchange::Step> steps = exchange::writePlan(config, FieldSet::settings()).steps;
+    steps += exchange::phoneWritePlan(config.phones, FieldSet::phones()).steps;
+    FieldSet decoded;
+    for (const exchange::Step &step : steps) {
+        const auto frame = decodeSetFrame(step.request);
+        QVERIFY2(frame, step.request.toHex().constData());
+        QCOMPARE(frame->fields, step.fields);
+        const FieldSet wrong = diff(frame->values, config) & frame->fields;
+        QVERIFY2(wrong.isEmpty(), qPrintable(fieldName(wrong.list().value(0))));
+        decoded.insert(frame->fields);
+    }
+    QCOMPARE(decoded, FieldSet::all());
+}
+
+void CliPartsTest::decoderLeavesOtherFramesAlone()
+{
+    for (const QByteArray &frame : {req::Query(Cmd::Alarm), req::ADRead(), *req::PwsSet("k9"), req::RelayCtrl("1_"),
+                                    req::FactoryReset(), req::MsgVSet("0").left(11)})
+        QVERIFY2(!decodeSetFrame(frame), frame.toHex().constData());
+}
+
+void CliPartsTest::logHidesThePassword_data()
+{
+    const QByteArray set = *req::PwsSet(QStringLiteral("安全"));
+    const QByteArray head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("set request") << set << "1F 2F 3F 4F 5F 6F 7F 8F 01 01 ** ** ** **";
+    QTest::newRow("answer after noise") << QByteArray::fromHex("AA") + head + QByteArray::fromHex("0103B189E851")
+                                        << "AA 1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** **";
+    QTest::newRow("answer then another frame") << head + QByteArray::fromHex("0103B189E851") + head + QByteArray::fromHex("0B03")
+                                               << "1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** ** 1F 2F 3F 4F 5F 6F 7F 8F 0B 03";
+    QTest::newRow("other frames shown whole") << req::Query(Cmd::Alarm) << "1F 2F 3F 4F 5F 6F 7F 8F 03 03";
+}
+
+void CliPartsTest::logHidesThePassword()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, logged);
+    QCOMPARE(loggedHex(bytes), logged);
+}
+
+void CliPartsTest::tableAlignsChineseText()
+{
+    TextTable table({"通道", "值"});
+    table.addRow({"AI1高", "1号水位过高"});
+    table.addRow({"DI1", ""});
+    QCOMPARE(table.render(), QStringLiteral("通道   值\n-----  -----------\nAI1高  1号水位过高\nDI1\n"));
+}
+
+void CliPartsTest::exitStatusOfSeveralModules_data()
+{
+    QTest::addColumn<QList<int>>("modules");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("all succeed") << QList<int>{0, 0, 0} << 0;
+    QTest::newRow("all silent") << QList<int>{4, 4} << 4;
+    QTest::newRow("one silent") << QList<int>{0, 4, 0} << 6;
+    QTest::newRow("some differ") << QList<int>{1, 0} << 6;
+    QTest::newRow("interrupted") << QList<int>{0, 130, 4} << 130;
+}
+
+void CliPartsTest::exitStatusOfSeveralModules()
+{
+    QFETCH(QList<int>, modules);
+    QFETCH(int, exitCode);
+    QCOMPARE(combinedExitCode(modules), exitCode);
+}
+
+QTEST_GUILESS_MAIN(CliPartsTest)
+#include "test_cli_parts.moc"

@@ -1,0 +1,195 @@
+// kx51ctl write against the simulator: after reading the module it sends
+// exactly the set frames of the differing fields, in the write plans' order,
+// reads those fields back and reports each; a module that acknowledges
+// writes changes nothing; a value that does not survive the trip is a
+// mismatch; --dry-run sends nothing; Ctrl+C leaves the unsent fields
+// reported as unsent.
+#include "cli/frame_decoder.h"
+#include "cli_process.h"
+#include "core/config/config_json.h"
+#include "core/exchange/plans.h"
+#include "support/random_config.h"
+#include "support/sim_process.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace kx51;
+using namespace kx51::test;
+
+namespace {
+
+// The demo module with a text, a threshold, the alarm count and one phone
+// number changed.
+ModuleConfig changedDemo(const ModuleConfig &demo)
+{
+    ModuleConfig c = demo;
+    c.channels[0].text = QStringLiteral("新的报警");
+    c.channels[5].threshold = 33;
+    c.alarmCount = 5;
+    c.phones[7] = QStringLiteral("18612345678");
+    return c;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QJsonObject &json)
+{
+    const QString path = dir.filePath("file.json");
+    QString error;
+    if (!writeJsonFile(path, json, error))
+        qWarning("%s", qPrintable(error));
+    return path;
+}
+
+QMap<QString, QString> statusByKey(const QJsonObject &report)
+{
+    QMap<QString, QString> status;
+    for (const QJsonValue &f : report["fields"].toArray())
+        status[f["key"].toString()] = f["status"].toString();
+    return status;
+}
+
+QList<QByteArray> setFrames(const QList<QByteArray> &requests)
+{
+    QList<QByteArray> sets;
+    for (const QByteArray &r : requests) {
+        if (cli::decodeSetFrame(r))
+            sets << r;
+    }
+    return sets;
+}
+
+}  // namespace
+
+class CliWriteTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesExactlyTheDifferencesAndVerifies_data();
+    void writesExactlyTheDifferencesAndVerifies();
+    void valueThatDoesNotSurviveIsAMismatch();
+    void dryRunSendsNothing();
+    void interruptLeavesUnsentFieldsUnsent();
+};
+
+void CliWriteTest::writesExactlyTheDifferencesAndVerifies_data()
+{
+    QTest::addColumn<QStringList>("simOptions");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("default pace") << QStringList{} << QStringList{};
+    QTest::newRow("module acknowledges writes") << QStringList{"--ack-writes"} << QStringList{};
+    QTest::newRow("module acknowledges writes, --fast") << QStringList{"--ack-writes"} << QStringList{"--fast"};
+}
+
+void CliWriteTest::writesExactlyTheDifferencesAndVerifies()
+{
+    QFETCH(QStringList, simOptions);
+    QFETCH(QStringList, options);
+    SimProcess sim(simOptions);
+    const ModuleConfig before = configOfState(sim.state());
+    const ModuleConfig wanted = changedDemo(before);
+    QTemporaryDir dir;
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run(QStringList{"write", writeFile(dir, configToJson(wanted)), "--json", "--port", sim.path()} + options);
+
+    QCOMPARE(r.exitCode, 0);
+    const FieldSet changed = diff(before, wanted);
+    QCOMPARE(changed.size(), 4);
+    const QList<QByteArray> expected = framesOf(exchange::readBackPlan(FieldSet::all())) +
+                                       framesOf(exchange::writePlan(wanted, changed & FieldSet::settings())) +
+                                       framesOf(exchange::phoneWritePlan(wanted.phones, changed & FieldSet::phones())) +
+                                       framesOf(exchange::readBackPlan(changed));
+    QCOMPARE(sim.requests(), expected);
+    QCOMPARE(configOfState(sim.state()), wanted);
+    const QJsonObject report = r.json();
+    QCOMPARE(report["written"].toInt(), 4);
+    QCOMPARE(report["verified"].toInt(), 4);
+    QCOMPARE(statusByKey(report).values(), QStringList(4, "verified"));
+    // The backup is the module as it was before the write.
+    QCOMPARE(ctl.filesIn("backups"), QStringList{report["backup"].toString()});
+    QString error;
+    const auto backup = readJsonFile(report["backup"].toString(), error);
+    QVERIFY2(backup, qPrintable(error));
+    QCOMPARE(configOfState(*backup), before);
+}
+
+void CliWriteTest::valueThatDoesNotSurviveIsAMismatch()
+{
+    // A module's text ends at a code 0: what follows is written but never read back.
+    SimProcess sim;
+    QTemporaryDir dir;
+    QJsonArray channels;
+    channels.append(QJsonObject{{"text", QStringLiteral("ab%1cd").arg(QChar(0))}});
+    for (int i = 1; i < ChannelCount; ++i)
+        channels.append(QJsonObject{});
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"write", writeFile(dir, {{"format", 2}, {"channels", channels}}), "--json", "--fast",
+                                 "--port", sim.path()});
+
+    QCOMPARE(r.exitCode, 5);
+    const QJsonObject field = r.json()["fields"].toArray().first().toObject();
+    QCOMPARE(field["key"].toString(), QStringLiteral("channels[0].text"));
+    QCOMPARE(field["status"].toString(), QStringLiteral("mismatch"));
+    QCOMPARE(field["readBack"].toString(), QStringLiteral("ab"));
+}
+
+void CliWriteTest::dryRunSendsNothing()
+{
+    SimProcess sim;
+    const ModuleConfig before = configOfState(sim.state());
+    QTemporaryDir dir;
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"write", writeFile(dir, configToJson(changedDemo(before))), "--dry-run", "--fast",
+                                 "--port", sim.path()});
+
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(sim.requests(), framesOf(exchange::readBackPlan(FieldSet::all())));
+    QVERIFY(ctl.filesIn("backups").isEmpty());
+    // Each frame it would send, decoded in the sheet's words.
+    QVERIFY2(r.outText().contains(QStringLiteral("DI1 报警信息 = 新的报警（原为 1号门被打开）")), qPrintable(r.outText()));
+    QVERIFY(r.outText().contains(QStringLiteral("号码8 = 18612345678（原为 13500000000）")));
+    QCOMPARE(r.outText().count(QStringLiteral("1F 2F 3F 4F 5F 6F 7F 8F")), 4);
+}
+
+void CliWriteTest::interruptLeavesUnsentFieldsUnsent()
+{
+    // A blank module and the demo configuration: all 29 write steps send.
+    SimProcess demo;
+    const ModuleConfig wanted = configOfState(demo.state());
+    demo.stop();
+    SimProcess sim({"--blank"});
+    QTemporaryDir dir;
+    Kx51ctl ctl;
+    ctl.start({"write", writeFile(dir, configToJson(wanted)), "--json", "--no-phones", "--port", sim.path()});
+    // Stopped part-way through the write, after a few set frames have left.
+    QTRY_VERIFY_WITH_TIMEOUT(setFrames(sim.requests()).size() >= 4, 60000);
+    ctl.signal(SIGINT);
+    const CliResult r = ctl.wait();
+
+    QCOMPARE(r.exitCode, 130);
+    const QJsonObject report = r.json();
+    QCOMPARE(report["status"].toString(), QStringLiteral("interrupted"));
+    QTest::qWait(300);  // anything still on the way would reach the module now
+    const QList<QByteArray> received = setFrames(sim.requests());
+    QVERIFY(received.size() < framesOf(exchange::writePlan(wanted, FieldSet::settings())).size());
+    FieldSet arrived;
+    for (const QByteArray &frame : received)
+        arrived.insert(cli::decodeSetFrame(frame)->fields);
+    const ModuleConfig state = configOfState(sim.state());
+    const QMap<QString, QString> status = statusByKey(report);
+    int written = 0;
+    for (FieldId f : (diff(factoryConfig(), wanted) & FieldSet::settings()).list()) {
+        const QString s = status.value(jsonPath(f));
+        QVERIFY2(s == (arrived.contains(f) ? "written" : "unsent"), qPrintable(fieldName(f) + ": " + s));
+        // What is reported unsent did not change in the module.
+        QCOMPARE(diff(state, wanted).contains(f), s == "unsent");
+        written += s == "written";
+    }
+    QCOMPARE(report["written"].toInt(), written);
+}
+
+QTEST_GUILESS_MAIN(CliWriteTest)
+#include "test_cli_write.moc"
