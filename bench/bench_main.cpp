@@ -7,7 +7,13 @@
 //                                      two simulators and counts differences
 //   kx51-bench startup [--runs N]      start-up to the first painted window
 //                                      against a bare Qt Widgets window
+//   kx51-bench cli-read [--runs N]     kx51ctl read against the line floor,
+//                                      default pace, then --fast
+//   kx51-bench fleet [--modules N] [--runs R]
+//                                      kx51ctl write to N modules at once
+//                                      against one module alone
 #include "bench_runs.h"
+#include "cli_bench.h"
 #include "startup.h"
 #include "support/random_config.h"
 #include "support/round_trip.h"
@@ -45,6 +51,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (app.arguments().value(1) == "fleet")
+        return bench::fleet(app.arguments());  // options of its own
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Times the tool's sequences against the module simulator."));
     options.addHelpOption();
@@ -59,6 +67,8 @@ int main(int argc, char *argv[])
         return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
     if (what == "write")
         return bench::report("write", bench::writeRuns(runs)) ? 0 : 1;
+    if (what == "cli-read")
+        return bench::cliReadRuns(runs) ? 0 : 1;
     if (what == "startup")
         return bench::startupRuns(runs) ? 0 : 1;
     if (what == "roundtrip")
