@@ -35,11 +35,7 @@ void FrameLink::ComTR()
         if (n <= 0)
             break;
         Timer1->stop();
-        for (qint64 i = 0; i < n; ++i) {
-            if (RxPos > RxLastIndex)
-                RxPos = RxLastIndex;
-            RxBuf[RxPos++] = static_cast<quint8>(chunk[i]);
-        }
+        gatherBytes(RxBuf, RxPos, chunk, n);
         any = true;
     }
     if (!any)

@@ -9,6 +9,7 @@
 // handed over once that handler has returned, in order.
 #pragma once
 
+#include "core/link/rx_gather.h"
 #include "core/link/serial_line.h"
 #include "core/protocol/frame.h"
 
@@ -27,7 +28,7 @@ public:
     // window that owns the line), else of the link.
     explicit FrameLink(QObject *timerOwner = nullptr, QObject *parent = nullptr);
 
-    std::array<quint8, RxLastIndex + 1> RxBuf{};
+    RxBuffer RxBuf{};
     quint8 RxPos = 0;
     QTimer *Timer1;  // quiet time, 100 ms
 

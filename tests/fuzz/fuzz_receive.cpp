@@ -1,85 +1,147 @@
-// libFuzzer target for the whole receive path: the input is split into
-// bursts, each gathered into the receive buffer as the link does, then
-// accepted or dropped, and every accepted frame is decoded by the decoder of
-// its command code.
+// libFuzzer target for the whole receive path of the tool: received bytes
+// are gathered into frames as the link gathers them, and every frame goes
+// to the real dispatch of the real main window, so the answer handlers of
+// the pages and the sheet's field checks run on real (offscreen) widgets.
 //
-// The receive buffer has fixed offsets and stale bytes by design, so reads
-// past a short frame cannot be seen inside it. Each gathered frame is
-// therefore copied into a heap buffer of exactly the bytes the link ever
-// writes (indices 0..100) before decoding: a decoder that reads further
-// trips AddressSanitizer.
-#include "link/frame_link.h"
-#include "protocol/codes.h"
-#include "protocol/responses.h"
+// Input: byte 0 chooses the situation, the rest are bursts of received bytes.
+//   bit 0 of byte 0   the module has not answered the connection probe yet
+//   bit 1 of byte 0   the query plan starts first, so answers move its
+//                     waiting steps on and each completed step sends the next
+//                     query
+//   FE FD             the line falls quiet: the burst before it is a frame
+//   FE FC             the same, and then the answer time-out passes
+// A step pause that is running when a frame has been handled ends at once.
+// The plan is started on the engine itself: "查  询" would also clear and
+// lock the whole sheet for every input, at a fifth of the inputs a second.
+//
+// Every frame is handed over in a heap block of exactly its own length: a
+// copy with spare capacity, or the link's fixed receive buffer, would hide
+// a read past the frame from AddressSanitizer.
+//
+// The window lives from one input to the next, as it does in use; each
+// input ends any run it started.
+#include "core/exchange/engine.h"
+#include "core/exchange/plans.h"
+#include "core/link/frame_link.h"
+#include "core/link/rx_gather.h"
+#include "gui/kit/message_box.h"
+#include "gui/kit/wait_window.h"
+#include "gui/shell/main_window.h"
+#include "support/pty_pair.h"
 
+#include <QApplication>
+#include <QTimerEvent>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 using namespace kx51;
 
 namespace {
 
-volatile size_t observed = 0;
+constexpr quint8 NotConnectedYet = 0x01;
+constexpr quint8 QueryFirst = 0x02;
+constexpr quint8 Mark = 0xFE, QuietMark = 0xFD, TimeoutMark = 0xFC;
 
-void decode(rsp::Rx rx)
+QApplication *app = nullptr;
+WaitWindow *waitWindow = nullptr;
+MainWindow *mainWindow = nullptr;
+test::PtyPair *line = nullptr;  // the query's requests go out here and are thrown away
+quint64 boxesAnswered = 0;
+quint64 framesDispatched = 0;
+
+// What a timer does when it fires, without waiting for it.
+void fire(QTimer *timer)
 {
-    size_t sink = 0;
-    switch (static_cast<Cmd>(rx[CmdCodeIndex])) {
-    case Cmd::PWS: sink += rsp::Pws(rx).size(); break;
-    case Cmd::TelNum: {
-        const auto t = rsp::telNum(rx);
-        sink += t.digits.size() + slotFromCode(t.slotByte).value_or(0);
-        break;
+    if (!timer->isActive())
+        return;
+    QTimerEvent tick(timer->timerId());
+    QCoreApplication::sendEvent(timer, &tick);
+}
+
+void discardSentRequests()
+{
+    char sink[4096];
+    while (::read(line->masterFd(), sink, sizeof sink) > 0) {
     }
-    case Cmd::Alarm: sink += rsp::alarm(rx).count; break;
-    case Cmd::AlarmMsg: {
-        const auto m = rsp::alarmMsg(rx);
-        sink += rsp::shownText(m.text).size() + channelFromCode(m.channelByte).value_or(0);
-        break;
-    }
-    case Cmd::MsgSend: sink += rsp::msgSend(rx).relay; break;
-    case Cmd::MsgV: {
-        const auto v = rsp::msgV(rx);
-        for (quint8 b : v.thresholds)
-            sink += analogText(b).size();
-        break;
-    }
-    case Cmd::OpenChSend: sink += rsp::openCh(rx)[11]; break;
-    case Cmd::ADRead:
-        for (quint8 b : rsp::adRead(rx))
-            sink += analogText(b).size();
-        break;
-    case Cmd::WndCft: sink += analogText(rsp::wndCft(rx)).size(); break;
-    case Cmd::SoftVer: sink += rsp::softVer(rx).size(); break;
-    case Cmd::IORead: sink += rsp::ioRead(rx)[3]; break;
-    case Cmd::TimeDelayRead: sink += rsp::timeDelay(rx); break;
-    default: break;
-    }
-    observed = sink;
+}
+
+void dispatch(const RxBuffer &buffer, quint8 length)
+{
+    if (length == 0)
+        return;
+    const std::unique_ptr<char[]> exact(new char[length]);
+    std::memcpy(exact.get(), buffer.data(), length);
+    mainWindow->engine()->Uart_Rec(QByteArray::fromRawData(exact.get(), length));
+    ++framesDispatched;
+}
+
+void report()
+{
+    std::fprintf(stderr, "fuzz_receive: %llu frames dispatched, %llu message boxes answered\n",
+                 static_cast<unsigned long long>(framesDispatched), static_cast<unsigned long long>(boxesAnswered));
 }
 
 }  // namespace
 
+// Fontconfig keeps its patterns behind encoded offsets, which the leak check
+// after each input cannot follow: what a text's font lookup keeps looks
+// lost to it, though the font database frees it at exit.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = new QApplication(*argc, *argv);
+    // Every box is answered at once with its accepting button; none may
+    // run a modal loop.
+    setMessageResponder([](const Message &m) {
+        ++boxesAnswered;
+        return m.buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    });
+    waitWindow = new WaitWindow([] { return true; });
+    mainWindow = new MainWindow(waitWindow);
+    line = new test::PtyPair;
+    if (!mainWindow->link()->port()->open(line->slavePath()).ok()) {
+        std::fprintf(stderr, "fuzz_receive: cannot open %s\n", qPrintable(line->slavePath()));
+        std::abort();
+    }
+    std::atexit(report);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FrameBuffer rx{};
-    quint8 rxPos = 0;
-    // Byte 0xFE followed by 0xFD marks a quiet time (a dispatch) in the input.
-    size_t start = 0;
-    for (size_t i = 0; i <= size; ++i) {
+    if (size == 0)
+        return 0;
+    exchange::Engine *engine = mainWindow->engine();
+    engine->ConnFlag = (data[0] & NotConnectedYet) ? 0 : 1;
+    if (data[0] & QueryFirst)
+        engine->start(exchange::queryPlan());
+
+    RxBuffer buffer{};
+    quint8 position = 0;
+    size_t start = 1;
+    for (size_t i = 1; i <= size; ++i) {
         const bool end = i == size;
-        if (!end && !(data[i] == 0xFE && i + 1 < size && data[i + 1] == 0xFD))
+        const bool mark = !end && data[i] == Mark && i + 1 < size &&
+                          (data[i + 1] == QuietMark || data[i + 1] == TimeoutMark);
+        if (!end && !mark)
             continue;
-        gatherBytes(rx, rxPos, data + start, static_cast<qsizetype>(i - start));
-        auto exact = std::make_unique<quint8[]>(RxLastIndex + 1);
-        std::memcpy(exact.get(), rx.data(), RxLastIndex + 1);
-        const rsp::Rx frame(exact.get(), RxLastIndex + 1);
-        if (acceptsFrame(frame))
-            decode(frame);
-        rxPos = 0;
+        gatherBytes(buffer, position, reinterpret_cast<const char *>(data + start), qsizetype(i - start));
+        dispatch(buffer, position);
+        position = 0;
+        if (mark && data[i + 1] == TimeoutMark)
+            fire(engine->Timer7);
+        fire(engine->Timer8);
+        discardSentRequests();
         start = i + 2;
         ++i;
     }
+    engine->cancel();
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
