@@ -12,8 +12,12 @@
 //   kx51-bench fleet [--modules N] [--runs R]
 //                                      kx51ctl write to N modules at once
 //                                      against one module alone
+//   kx51-bench soak --configs N --lines K [--seed S]
+//                                      random configurations written to and
+//                                      read back from K faulty lines at once
 #include "bench_runs.h"
 #include "cli_bench.h"
+#include "soak.h"
 #include "startup.h"
 #include "support/random_config.h"
 #include "support/round_trip.h"
@@ -53,10 +57,12 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (app.arguments().value(1) == "fleet")
         return bench::fleet(app.arguments());  // options of its own
+    if (app.arguments().value(1) == "soak")
+        return bench::soak(app.arguments());  // options of its own
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Times the tool's sequences against the module simulator."));
     options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, roundtrip or startup"));
+    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, roundtrip, startup or soak"));
     options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
     options.addOption(
         {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
