@@ -16,7 +16,7 @@ const QList<OptionEntry> &globalOptions()
         {{"ports-from"}, "FILE", QStringLiteral("从文件读取串口，每行一个；空行和 # 开头的行不算")},
         {{"json"}, {}, QStringLiteral("以 JSON 输出结果")},
         {{"quiet"}, {}, QStringLiteral("不显示进度和提示；错误仍然显示")},
-        {{"fast"}, {}, QStringLiteral("应答收齐最后一个字节即处理，不再等 100 ms 静默（默认关闭；静默 10 ms 仍结束残缺的帧）")},
+        {{"fast"}, {}, QStringLiteral("应答收齐最后一个字节即处理，不再等 100 ms 静默（默认关闭；静默 40 ms 仍结束残缺的帧）")},
         {{"log-dir"}, "DIR", QStringLiteral("每个串口的通信日志放在这里（默认为数据文件夹下的 logs）")},
         {{"h", "help"}, {}, QStringLiteral("显示帮助")},
     };

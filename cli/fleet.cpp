@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cmath>
 
 namespace kx51::cli {
 
@@ -116,8 +117,12 @@ int runFleet(const QList<ModuleJob *> &jobs, Console &console, InterruptWatch &w
         for (ModuleJob *job : jobs)
             job->interrupt();
     });
-    for (ModuleJob *job : jobs)
+    for (ModuleJob *job : jobs) {
+        // Interrupted while the command was still reading its files: nothing is sent.
+        if (InterruptWatch::caught())
+            job->interrupt();
         job->start();
+    }
     if (left > 0)
         loop.exec();
     console.endProgress();

@@ -12,7 +12,7 @@ int runOnModules(const Invocation &inv, Context &context, const JobMaker &make)
 {
     const PortChoice choice =
         choosePorts(inv.ports, inv.portsFile, inv.ports.isEmpty() && inv.portsFile.isEmpty() ? presentPorts() : QList<PortEntry>{});
-    if (!choice.ports.size()) {
+    if (choice.ports.isEmpty()) {
         context.console.error(choice.error);
         return choice.exitCode;
     }

@@ -11,8 +11,11 @@
 namespace kx51::cli {
 
 namespace {
-// A frame cut short still ends after this much quiet in --fast mode.
-constexpr int FastQuietMs = 10;
+// With --fast a whole answer is taken at its last byte; a frame cut short
+// still ends after this much quiet. Shorter would cut answers that arrive in
+// chunks: a USB adapter passes bytes on every 16 ms, and a busy machine
+// wakes a process late (29 ms seen with every core loaded).
+constexpr int FastQuietMs = 40;
 }  // namespace
 
 ModuleJob::ModuleJob(const QString &port, const LineOptions &options, QObject *parent)
@@ -27,7 +30,16 @@ void ModuleJob::start()
 {
     clock_.start();
     link_ = new FrameLink(nullptr, this);
-    // Heard before the engine ends its run on the same signal.
+    // Connected before the engine: the log has a frame before the engine
+    // acts on it, and the reason of a loss is known before the run ends.
+    connect(link_, &FrameLink::frameSent, this, [this](const QByteArray &f) {
+        if (log_)
+            log_->frame(true, f);
+    });
+    connect(link_, &FrameLink::frameGathered, this, [this](const QByteArray &f) {
+        if (log_)
+            log_->frame(false, f);
+    });
     connect(link_->port(), &SerialLine::lost, this, [this](const QString &reason) { lostReason_ = reason; });
     engine_ = new exchange::Engine(*link_, nullptr, this);
     // The command line has no connection handshake: every answer is an answer.
@@ -55,8 +67,6 @@ void ModuleJob::start()
         report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(logPath, log_->error());
     log_->note(QStringLiteral("kx51ctl %1 on %2%3").arg(options_.command, port(),
                                                          options_.fast ? QStringLiteral(" (--fast)") : QString()));
-    connect(link_, &FrameLink::frameSent, this, [this](const QByteArray &f) { log_->frame(true, f); });
-    connect(link_, &FrameLink::frameGathered, this, [this](const QByteArray &f) { log_->frame(false, f); });
     begin();
 }
 

@@ -39,8 +39,10 @@ void Kx51ctl::signal(int signal) { ::kill(pid_t(process_.processId()), signal); 
 
 CliResult Kx51ctl::wait()
 {
-    if (!process_.waitForFinished(RunTimeoutMs))
-        process_.kill(), process_.waitForFinished();
+    if (!process_.waitForFinished(RunTimeoutMs)) {
+        process_.kill();
+        process_.waitForFinished();
+    }
     CliResult r;
     r.exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     r.out = process_.readAllStandardOutput();

@@ -64,10 +64,13 @@ void CliServiceTest::eachCommandIsItsExchange()
 
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(sim.requests(), requests);
-    if (!stateKey.isEmpty()) {
-        const QJsonObject after = sim.state();
-        QCOMPARE(after.contains(stateKey) ? after[stateKey] : after["hardware"][stateKey], stateValue);
-    }
+    // The module has applied it (its state file is saved after every change).
+    auto stateValueNow = [&sim, &stateKey] {
+        const QJsonObject state = sim.state();
+        return state.contains(stateKey) ? state[stateKey] : state["hardware"][stateKey];
+    };
+    if (!stateKey.isEmpty())
+        QTRY_COMPARE(stateValueNow(), stateValue);
     if (args.first() == "version")
         QCOMPARE(r.json()["firmware"].toString(), QStringLiteral("V3.0.1"));
     if (args.first() == "inputs") {
@@ -84,7 +87,7 @@ void CliServiceTest::passwordStaysOutOfTheLog()
     const CliResult r = ctl.run({"password", "set", "--port", sim.path()}, "k9\n");
 
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(sim.state()["password"].toString(), QStringLiteral("k9"));
+    QTRY_COMPARE(sim.state()["password"].toString(), QStringLiteral("k9"));
     const QStringList logs = ctl.filesIn("logs");
     QCOMPARE(logs.size(), 1);
     QFile log(logs.first());

@@ -161,6 +161,8 @@ void CliWriteTest::interruptLeavesUnsentFieldsUnsent()
     const ModuleConfig wanted = configOfState(demo.state());
     demo.stop();
     SimProcess sim({"--blank"});
+    const FieldSet changed = diff(factoryConfig(), wanted) & FieldSet::settings();
+    const exchange::Plan plan = exchange::writePlan(wanted, changed);
     QTemporaryDir dir;
     Kx51ctl ctl;
     ctl.start({"write", writeFile(dir, configToJson(wanted)), "--json", "--no-phones", "--port", sim.path()});
@@ -172,23 +174,27 @@ void CliWriteTest::interruptLeavesUnsentFieldsUnsent()
     QCOMPARE(r.exitCode, 130);
     const QJsonObject report = r.json();
     QCOMPARE(report["status"].toString(), QStringLiteral("interrupted"));
-    QTest::qWait(300);  // anything still on the way would reach the module now
-    const QList<QByteArray> received = setFrames(sim.requests());
-    QVERIFY(received.size() < framesOf(exchange::writePlan(wanted, FieldSet::settings())).size());
-    FieldSet arrived;
-    for (const QByteArray &frame : received)
-        arrived.insert(cli::decodeSetFrame(frame)->fields);
-    const ModuleConfig state = configOfState(sim.state());
     const QMap<QString, QString> status = statusByKey(report);
-    int written = 0;
-    for (FieldId f : (diff(factoryConfig(), wanted) & FieldSet::settings()).list()) {
+    FieldSet written;
+    for (FieldId f : changed.list()) {
         const QString s = status.value(jsonPath(f));
-        QVERIFY2(s == (arrived.contains(f) ? "written" : "unsent"), qPrintable(fieldName(f) + ": " + s));
-        // What is reported unsent did not change in the module.
-        QCOMPARE(diff(state, wanted).contains(f), s == "unsent");
-        written += s == "written";
+        QVERIFY2(s == "written" || s == "unsent", qPrintable(fieldName(f) + ": " + s));
+        if (s == "written")
+            written.insert(f);
     }
-    QCOMPARE(report["written"].toInt(), written);
+    QCOMPARE(report["written"].toInt(), written.size());
+    // The frames the module received are exactly those of the fields
+    // reported written: the first steps of the plan, and nothing after.
+    QList<QByteArray> sent;
+    for (const exchange::Step &step : plan.steps) {
+        if (!step.request.isEmpty() && written.intersects(step.fields))
+            sent << step.request;
+    }
+    QVERIFY(!sent.isEmpty() && sent.size() < framesOf(plan).size());
+    QCOMPARE(sent, framesOf(plan).mid(0, sent.size()));
+    QTRY_COMPARE(setFrames(sim.requests()), sent);
+    // What is reported unsent did not change in the module.
+    QTRY_COMPARE(diff(configOfState(sim.state()), wanted) & changed, changed - written);
 }
 
 QTEST_GUILESS_MAIN(CliWriteTest)
