@@ -74,6 +74,22 @@ QList<const OptionEntry *> pointers(const QList<OptionEntry> &list)
     return out;
 }
 
+// The command the words name, or the commands whose names begin with them
+// ("phones": export and import).
+QList<const CommandEntry *> commandsNamed(const QStringList &words)
+{
+    int used = 0;
+    if (const CommandEntry *c = findCommand(words, used))
+        return {c};
+    QList<const CommandEntry *> found;
+    const QString prefix = words.join(QLatin1Char(' ')) + QLatin1Char(' ');
+    for (const CommandEntry &c : commands()) {
+        if (!words.isEmpty() && c.name.startsWith(prefix))
+            found << &c;
+    }
+    return found;
+}
+
 // QCommandLineParser words its errors in English.
 QString parseError(const QCommandLineParser &parser)
 {
@@ -101,10 +117,9 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     if (helpWord)
         words.removeFirst();
     if (helpWord || parser.isSet("help") || words.isEmpty()) {
-        int used = 0;
         parsed.kind = ParsedCommandLine::Help;
-        parsed.command = words.isEmpty() ? nullptr : findCommand(words, used);
-        if (!words.isEmpty() && !parsed.command) {
+        parsed.helpFor = commandsNamed(words);
+        if (!words.isEmpty() && parsed.helpFor.isEmpty()) {
             parsed.kind = ParsedCommandLine::Error;
             parsed.error = QStringLiteral("没有这个命令：%1").arg(words.join(QLatin1Char(' ')));
         }
@@ -113,7 +128,12 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
     int used = 0;
     const CommandEntry *command = findCommand(words, used);
     if (!command) {
-        parsed.error = QStringLiteral("没有这个命令：%1").arg(words.join(QLatin1Char(' ')));
+        // "phones" alone: say which commands begin so.
+        QStringList usages;
+        for (const CommandEntry *c : commandsNamed(words))
+            usages << usageOf(*c);
+        parsed.error = usages.isEmpty() ? QStringLiteral("没有这个命令：%1").arg(words.join(QLatin1Char(' ')))
+                                        : QStringLiteral("用法：") + usages.join(QStringLiteral("\n      "));
         return parsed;
     }
     for (const OptionEntry &o : commandOptions()) {

@@ -9,7 +9,8 @@ namespace kx51::cli {
 struct ParsedCommandLine {
     enum Kind { Run, Help, Error };
     Kind kind = Error;
-    const CommandEntry *command = nullptr;  // Run; for Help, null means the general help
+    const CommandEntry *command = nullptr;  // Run
+    QList<const CommandEntry *> helpFor;    // Help; empty for the general help
     Invocation invocation;
     QString error;  // Error: what is wrong, in Chinese
 };

@@ -20,7 +20,10 @@ int main(int argc, char *argv[])
         console.error(QStringLiteral("kx51ctl：%1\n用 kx51ctl --help 查看用法。").arg(parsed.error));
         return ExitUsage;
     case ParsedCommandLine::Help:
-        console.out(parsed.command ? commandHelp(*parsed.command) : generalHelp());
+        if (parsed.helpFor.isEmpty())
+            console.out(generalHelp());
+        for (const CommandEntry *command : parsed.helpFor)
+            console.out(commandHelp(*command) + (command == parsed.helpFor.last() ? "" : "\n"));
         return ExitOk;
     case ParsedCommandLine::Run:
         break;
