@@ -29,7 +29,7 @@ const QList<OptionEntry> &commandOptions()
         {{"o", "output"}, "FILE", QStringLiteral("把配置保存到文件（多个模块时为文件夹，每个串口一个文件）")},
         {{"format"}, "json|table", QStringLiteral("输出格式：配置文件的 JSON（默认）或表格")},
         {{"no-phones"}, {}, QStringLiteral("不读写十六个电话号码")},
-        {{"dry-run"}, {}, QStringLiteral("只显示将要发送的帧（已解读），什么也不发送")},
+        {{"dry-run"}, {}, QStringLiteral("读取模块后只显示将要发送的设置帧（已解读），不写入任何参数")},
         {{"no-verify"}, {}, QStringLiteral("写入后不读回校验")},
         {{"yes"}, {}, QStringLiteral("不再询问，直接执行")},
     };
@@ -54,7 +54,7 @@ const QList<CommandEntry> &commands()
         {"write", {"FILE"}, {"dry-run", "no-verify", "no-phones"}, QStringLiteral("只写入与文件不同的参数，并读回校验"),
          QStringLiteral("先读取模块，只对与文件不同的参数发送设置帧（与窗口中“设  置”和“设置号码”的顺序和节奏相同），"
                         "然后读回这些参数，逐项报告校验是否通过。写入前把模块当前的配置备份到数据文件夹的 backups 下，"
-                        "并显示备份的路径。--dry-run 只显示将要发送的帧，什么也不发送。"),
+                        "并显示备份的路径。--dry-run 读取模块后只显示将要发送的设置帧，不写入任何参数。"),
          {"kx51ctl write module.json --dry-run", "kx51ctl write module.json --port /dev/ttyUSB0 --port /dev/ttyUSB1"},
          true, runWrite},
         {"phones export", {"FILE.csv"}, {}, QStringLiteral("把十六个电话号码导出为 CSV"),

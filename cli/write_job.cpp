@@ -109,7 +109,7 @@ void WriteJob::showDryRun(const QList<exchange::Plan> &plans)
                                       {"fields", values}});
         }
     }
-    report_.text = QStringLiteral("将按顺序发送以下 %1 帧（试运行，没有发送任何内容）：\n").arg(n) + text;
+    report_.text = QStringLiteral("将按顺序发送以下 %1 帧（试运行，没有发送任何设置帧）：\n").arg(n) + text;
     report_.json = {{"dryRun", true}, {"frames", frames}, {"changes", diffJson(current_, values_, changed_)}};
     finish(ExitOk);
 }

@@ -2,7 +2,7 @@
 // exactly the set frames of the differing fields, in the write plans' order,
 // reads those fields back and reports each; a module that acknowledges
 // writes changes nothing; a value that does not survive the trip is a
-// mismatch; --dry-run sends nothing; Ctrl+C leaves the unsent fields
+// mismatch; --dry-run sends no set frame; Ctrl+C leaves the unsent fields
 // reported as unsent.
 #include "cli/frame_decoder.h"
 #include "cli_process.h"
@@ -68,7 +68,7 @@ private slots:
     void writesExactlyTheDifferencesAndVerifies_data();
     void writesExactlyTheDifferencesAndVerifies();
     void valueThatDoesNotSurviveIsAMismatch();
-    void dryRunSendsNothing();
+    void dryRunWritesNothing();
     void interruptLeavesUnsentFieldsUnsent();
 };
 
@@ -135,7 +135,7 @@ void CliWriteTest::valueThatDoesNotSurviveIsAMismatch()
     QCOMPARE(field["readBack"].toString(), QStringLiteral("ab"));
 }
 
-void CliWriteTest::dryRunSendsNothing()
+void CliWriteTest::dryRunWritesNothing()
 {
     SimProcess sim;
     const ModuleConfig before = configOfState(sim.state());
