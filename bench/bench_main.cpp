@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Times the tool's sequences against the module simulator."));
     options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, roundtrip, startup or soak"));
+    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, roundtrip, startup, soak, cli-read or fleet"));
     options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
     options.addOption(
         {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
