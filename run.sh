@@ -11,11 +11,31 @@ cd "$(dirname "$0")"
 
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev fonts-wqy-microhei
 
+# Says how far a build has come, on one line of stderr, while it compiles;
+# a build with nothing to do says nothing.
+show_progress() {
+  local busy="" line percent
+  while IFS= read -r line; do
+    case "$line" in
+      "["*"%]"*)
+        case "$line" in *"Built target"*) continue ;; esac
+        percent=${line#[}
+        percent=${percent%%%]*}
+        printf '\rBuilding kx51: %3d%%' "$percent" >&2
+        busy=1
+        ;;
+    esac
+  done
+  if [ -n "$busy" ]; then printf '\rBuilding kx51: done.\n' >&2; fi
+}
+
 build=build-release
 if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "Configuring the build in $build (first run only)..." >&2
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  echo "Building kx51, the simulator and kx51ctl (a minute or two the first time)..." >&2
 fi
-cmake --build "$build" -j"$(nproc)" --target kx51 kx51-sim kx51ctl >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kx51 kx51-sim kx51ctl | show_progress
 
 if [ $# -gt 0 ]; then
   exec "$build/kx51" "$@"

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev \
-  clang-14 libclang-rt-14-dev fonts-wqy-microhei
+  clang-14 libclang-rt-14-dev fonts-wqy-microhei \
+  xvfb openbox xdotool x11-utils
 
 build=build-asan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKX51_SANITIZE=ON >/dev/null

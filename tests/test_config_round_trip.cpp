@@ -39,9 +39,9 @@ public:
             done = r.outcome == Engine::Outcome::Done;
         });
         engine.start(plan);
-        QTest::qWaitFor([&] { return ended; }, 30000);
+        const bool finished = QTest::qWaitFor([&] { return ended; }, 30000);
         QObject::disconnect(c);
-        return done;
+        return finished && done;
     }
 
     ModuleConfig read()

@@ -13,7 +13,10 @@
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <algorithm>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -102,6 +105,8 @@ private slots:
     void phoneTimerStartsIdle();
     void keystrokesAreFilteredAndMark_data();
     void keystrokesAreFilteredAndMark();
+    void pastedTextIsHeldToDigits_data();
+    void pastedTextIsHeldToDigits();
     void readFillsEveryBox();
     void readFromASilentModuleLeavesTheBoxesEmpty();
     void writeSendsTheEditedNumbersOnly_data();
@@ -219,6 +224,45 @@ void PhoneBookTest::keystrokesAreFilteredAndMark()
         QCOMPARE(ui::isMarked(box(n)), n == number);
 }
 
+void PhoneBookTest::pastedTextIsHeldToDigits_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("how");  // "clipboard": the context menu's paste; "insert": a drop
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: taken
+    QTest::newRow("letters pasted into 号码12") << 12 << "clipboard" << "1380013abcd" << "请输入数字符！";
+    QTest::newRow("letters dropped into 号码5") << 5 << "insert" << "13８00" << "请输入数字！";
+    QTest::newRow("digits pasted into 号码3") << 3 << "clipboard" << "13800138000" << "";
+}
+
+void PhoneBookTest::pastedTextIsHeldToDigits()
+{
+    QFETCH(int, number);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    app = std::make_unique<App>();
+    main = app->mainWindow();
+    QLineEdit *b = box(number);
+    if (!message.isEmpty())
+        boxes->expect(message);
+    if (how == "clipboard") {
+        QGuiApplication::clipboard()->setText(text);
+        b->paste();
+    } else {
+        b->insert(text);
+    }
+    QCOMPARE(b->text(), message.isEmpty() ? text : QString());
+    QCOMPARE(boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(ui::isMarked(b));
+
+    // A number from the module that is not all digits can still be edited.
+    b->setText("13x");
+    b->end(false);
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QCOMPARE(b->text(), QString("13"));
+}
+
 void PhoneBookTest::readFillsEveryBox()
 {
     connectToSimulator();
@@ -301,7 +345,7 @@ void PhoneBookTest::readFromASilentModuleLeavesTheBoxesEmpty()
 void PhoneBookTest::writeSendsTheEditedNumbersOnly_data()
 {
     QTest::addColumn<QStringList>("edits");  // "number=digits"; nothing after "=": typed and erased
-    QTest::addColumn<bool>("sayNo");          // to the default-number question
+    QTest::addColumn<QString>("reply");      // to the default-number question: "Yes", "No" or "Enter"
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("sent");   // slot code and digits, in order
 
@@ -309,37 +353,40 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly_data()
     const QString plain = QStringLiteral("KX51M0203 / ");
     const QString askDefault = warn + "号码存在未设定的电话号码，若采用默认的电话号码“13500000000”。";
 
-    QTest::newRow("nothing edited") << QStringList() << false << QStringList() << QStringList();
-    QTest::newRow("number 12") << QStringList{"12=13912345678"} << false << QStringList() << QStringList{"B13912345678"};
+    QTest::newRow("nothing edited") << QStringList() << "Yes" << QStringList() << QStringList();
+    QTest::newRow("number 12") << QStringList{"12=13912345678"} << "Yes" << QStringList() << QStringList{"B13912345678"};
     QTest::newRow("numbers 1, 9 and 16")
-        << QStringList{"16=13500000016", "1=15800000001", "9=18600000009"} << false << QStringList()
+        << QStringList{"16=13500000016", "1=15800000001", "9=18600000009"} << "Yes" << QStringList()
         << QStringList{"015800000001", "818600000009", "F13500000016"};
     QTest::newRow("number 1 begins with 2")
-        << QStringList{"1=23500000000"} << false
+        << QStringList{"1=23500000000"} << "Yes"
         << QStringList{plain + "您输入的 号码0 非1开头，请重新设置号码后，再次设置号码。"} << QStringList();
     QTest::newRow("number 3 is 12345678901, number 4 goes on")
-        << QStringList{"3=12345678901", "4=13700000004"} << false
+        << QStringList{"3=12345678901", "4=13700000004"} << "Yes"
         << QStringList{plain + "您输入的 号码2 非13、15、18开头，请重新设置号码后，再次设置号码。"}
         << QStringList{"313700000004"};
     QTest::newRow("number 9 of seven digits")
-        << QStringList{"9=1391234"} << false << QStringList{warn + "号码8，输入手机号码位数不足，将不修改该手机号码！"}
+        << QStringList{"9=1391234"} << "Yes" << QStringList{warn + "号码8，输入手机号码位数不足，将不修改该手机号码！"}
         << QStringList();
     QTest::newRow("number 7 a lone 1")
-        << QStringList{"7=1"} << false << QStringList{warn + "号码6，输入手机号码位数不足，将不修改该手机号码！"}
+        << QStringList{"7=1"} << "Yes" << QStringList{warn + "号码6，输入手机号码位数不足，将不修改该手机号码！"}
         << QStringList();
-    QTest::newRow("number 12 emptied") << QStringList{"12="} << false << QStringList()
+    QTest::newRow("number 12 emptied") << QStringList{"12="} << "Yes" << QStringList()
                                        << QStringList{"B13500000000"};
-    QTest::newRow("number 2 emptied, Yes") << QStringList{"2="} << false << QStringList{askDefault}
+    QTest::newRow("number 2 emptied, Yes") << QStringList{"2="} << "Yes" << QStringList{askDefault}
                                            << QStringList{"113500000000"};
-    QTest::newRow("number 2 emptied, No") << QStringList{"2=", "5=13800000005"} << true << QStringList{askDefault}
+    QTest::newRow("number 2 emptied, No") << QStringList{"2=", "5=13800000005"} << "No" << QStringList{askDefault}
                                           << QStringList();
+    QTest::newRow("number 2 emptied, Enter") << QStringList{"2=", "5=13800000005"} << "Enter" << QStringList{askDefault}
+                                             << QStringList();
 }
 
 void PhoneBookTest::writeSendsTheEditedNumbersOnly()
 {
     QFETCH(QStringList, edits);
-    QFETCH(bool, sayNo);
+    QFETCH(QString, reply);
     QFETCH(QStringList, messages);
+    const bool sayNo = reply != "Yes";
     QFETCH(QStringList, sent);
 
     connectToSimulator();
@@ -353,8 +400,12 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly()
         typed[n - 1] = e.section('=', 1);
         edit(n, typed[n - 1]);
     }
-    for (const QString &m : messages)
-        boxes->expect(textOf(m), sayNo ? std::optional(Answer::No) : std::nullopt);
+    for (const QString &m : messages) {
+        if (reply == "Enter")
+            boxes->expectOnScreen(textOf(m), Qt::Key_Return);
+        else
+            boxes->expect(textOf(m), sayNo ? std::optional(Answer::No) : std::nullopt);
+    }
 
     main->phonePage->Command7->click();
     if (sayNo) {
@@ -380,16 +431,17 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly()
     QTRY_COMPARE(afterProbe(sim->requests()), expected);
 
     // What arrived is the module's state; the boxes keep their texts, and
-    // lose their marks unless the run was declined.
+    // an edited number keeps its mark unless it went out.
     QStringList phones = before;
     for (const QString &s : sent)
         phones[QByteArray(SlotCodes).indexOf(s.at(0).toLatin1())] = s.mid(1);
     QTRY_COMPARE(sim->state()["phones"].toVariant().toStringList(), phones);
     for (int n = 1; n <= 16; ++n) {
         const bool edited = typed[n - 1] != before[n - 1];
+        const bool wentOut = std::any_of(sent.begin(), sent.end(), [n](const QString &s) { return s.at(0) == SlotCodes[n - 1]; });
         const QString shownText = typed[n - 1].isEmpty() && !sayNo ? DefaultNumber : typed[n - 1];
         QCOMPARE(box(n)->text(), shownText);
-        QCOMPARE(ui::isMarked(box(n)), sayNo && edited);
+        QCOMPARE(ui::isMarked(box(n)), edited && !wentOut);
     }
 }
 

@@ -4,16 +4,21 @@
 #include "core/exchange/engine.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
+#include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
+#include "sim/module.h"
 #include "support/pty_pair.h"
 #include "support/random_config.h"
 #include "support/sheet_compare.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
+#include <QApplication>
+#include <QSet>
 #include <QTest>
+#include <QTimer>
 
 using namespace kx51;
 using namespace kx51::test;
@@ -57,6 +62,23 @@ QList<QByteArray> queryOrder()
     return frames;
 }
 
+// Plays a module on the pty for one sequence: answers the first `answers`
+// requests (all when -1), then nothing, until the window is unlocked.
+void playModule(PtyPair &pty, ToolSession &tool, sim::Module &module, int answers)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (tool.locked() && clock.elapsed() < 20000) {
+        const QByteArray request = pty.read(20, 5);
+        if (request.isEmpty() || answers == 0)
+            continue;
+        if (const auto answer = module.handle(request).answer)
+            pty.write(*answer);
+        if (answers > 0)
+            --answers;
+    }
+}
+
 // The requests the tool sent, after the connection probe when there was one.
 QList<LoggedFrame> queryRequests(const SimProcess &sim, bool handshake = true)
 {
@@ -87,6 +109,8 @@ private slots:
     void answersAlwaysCutLeaveTheSheetBlank();
     void lateAnswerUnderTheGiveUpMessageSendsNothing();
     void refusedValuesAreClearedAndTheQueryGoesOn();
+    void fieldsAQueryDidNotReadShowSo();
+    void idleAfterAQueryOnlyTheClockTicks();
 };
 
 void QueryTest::readsTheWholeSheetExactly()
@@ -260,6 +284,68 @@ void QueryTest::refusedValuesAreClearedAndTheQueryGoesOn()
     QCOMPARE(p.Text28->text(), QString::number(odd.alarmInterval));
     QVERIFY(!p.alarmTexts[0]->text().isEmpty());
     QVERIFY(p.Check6[0]->isChecked());
+}
+
+void QueryTest::fieldsAQueryDidNotReadShowSo()
+{
+    // The module answers the alarm query and the texts of channels 1 to 4,
+    // then falls silent: what it sent is shown, the rest says it was not
+    // read, and nothing is marked.
+    PtyPair pty;
+    ToolSession tool(pty.slavePath());
+    QVERIFY(tool.openWithoutHandshake());
+    sim::Module module(sim::demoState());
+    Sheet &sheet = *tool.main().sheet();
+    tool.boxes.expect(GaveUp);
+    tool.sheet().Command16->click();
+    playModule(pty, tool, module, 5);
+    QCOMPARE(tool.boxes.pending(), 0);
+
+    const FieldSet read{{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}, {FieldKind::Text, 0},
+                        {FieldKind::Text, 1},    {FieldKind::Text, 2},       {FieldKind::Text, 3}};
+    for (FieldId f : FieldSet::settings().list()) {
+        for (QWidget *w : sheet.controlsOf(f)) {
+            QVERIFY2(ui::showsUnread(w) == !read.contains(f), qPrintable(w->objectName()));
+            QCOMPARE(w->toolTip().contains(ui::UnreadTip), !read.contains(f));
+            QVERIFY2(!ui::isMarked(w), qPrintable(w->objectName()));
+        }
+    }
+    QCOMPARE(tool.sheet().Text27->text(), QString::number(module.state().config.alarmCount));
+    // A box's own tooltip stays, with the sign's added.
+    QVERIFY(tool.sheet().numbers[2][5]->toolTip().startsWith(channelName(5)));
+
+    // The next query that finishes clears every sign.
+    tool.sheet().Command16->click();
+    playModule(pty, tool, module, -1);
+    QCOMPARE(tool.boxes.shown.size(), 1);
+    for (QWidget *w : sheet.markedControls())
+        QVERIFY2(!ui::showsUnread(w), qPrintable(w->objectName()));
+    QVERIFY(!tool.sheet().numbers[2][5]->toolTip().contains(ui::UnreadTip));
+    QCOMPARE(sheetDifferences(tool.sheet(), module.state().config), QStringList());
+}
+
+void QueryTest::idleAfterAQueryOnlyTheClockTicks()
+{
+    SimProcess sim;
+    ToolSession tool(sim.path());
+    QVERIFY(tool.connectToModule());
+    QVERIFY(tool.runSequence("Command16", 15000));
+    pause(300);
+    // Every timer of the tool, wherever it hangs.
+    QList<QObject *> roots{&tool.app, qApp};
+    for (QWidget *w : QApplication::topLevelWidgets())
+        roots << w;
+    QSet<QTimer *> active;
+    for (QObject *root : roots) {
+        for (QTimer *t : root->findChildren<QTimer *>()) {
+            if (t->isActive())
+                active << t;
+        }
+    }
+    QStringList names;
+    for (QTimer *t : active)
+        names << t->objectName() + " of " + t->parent()->objectName();
+    QCOMPARE(names, QStringList{"Timer5 of main"});
 }
 
 QTEST_MAIN(QueryTest)

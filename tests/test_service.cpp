@@ -88,6 +88,7 @@ private slots:
     void buttonSendsItsRequestAndLocks_data();
     void buttonSendsItsRequestAndLocks();
     void factoryResetNoSendsNothing();
+    void factoryResetEnterSendsNothing();
     void answersFillTheDisplays();
     void passwordAnswerIsMaskedUntilRevealed();
     void passwordSetNeedsTwoCharacters_data();
@@ -215,6 +216,18 @@ void ServiceTest::factoryResetNoSendsNothing()
     QCOMPARE(requestsAfterProbe(), QList<QByteArray>());
     QCOMPARE(boxes->shown.size(), 1);
     QVERIFY(main->SSTab1->isEnabled());
+}
+
+void ServiceTest::factoryResetEnterSendsNothing()
+{
+    // Enter alone on the question must not wipe the module.
+    boxes->expectOnScreen("是否将短信报警模块恢复出厂参数设置？", Qt::Key_Return);
+    button("Command6")->click();
+    QCOMPARE(boxes->pending(), 0);
+    QVERIFY(main->SSTab1->isEnabled());
+    QTest::qWait(1300);
+    QCOMPARE(requestsAfterProbe(), QList<QByteArray>());
+    QCOMPARE(boxes->shown.size(), 1);
 }
 
 void ServiceTest::answersFillTheDisplays()

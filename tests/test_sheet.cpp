@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <memory>
 
@@ -81,6 +82,8 @@ private slots:
     void pastedRunOfDigitsNeverShowsAWrongValue();
     void alarmTextTyping_data();
     void alarmTextTyping();
+    void alarmTextNeverSplitsACharacter_data();
+    void alarmTextNeverSplitsACharacter();
 
 private:
     void deliver(const QByteArray &frame);
@@ -161,7 +164,8 @@ void SheetTest::userActionsMark_data()
     QTest::addColumn<QStringList>("marked");
     QTest::newRow("right press on a number box") << "right Check25(3)" << QStringList{"Check25(3)", "Label53"};
     QTest::newRow("click on an enable box") << "click Check6(0)" << QStringList{"Check6(0)"};
-    QTest::newRow("Space on an enable box") << "space Check6(0)" << QStringList{};
+    QTest::newRow("Space on an enable box") << "space Check6(0)" << QStringList{"Check6(0)"};
+    QTest::newRow("Space on a number box") << "space Check25(0)" << QStringList{"Check25(0)", "Label53"};
     QTest::newRow("arrow key choice in a level box") << "down Combo1(2)" << QStringList{"Combo1(2)"};
     QTest::newRow("choosing the entry already shown") << "same Combo2(5)" << QStringList{"Combo2(5)"};
     QTest::newRow("a character in an alarm text") << "type Text20" << QStringList{"Text20"};
@@ -186,7 +190,9 @@ void SheetTest::userActionsMark()
     } else if (verb == "space") {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Space);
-        QCOMPARE(sheet->EnableMask, quint16(maskBefore | 1));
+        QVERIFY(static_cast<QCheckBox *>(target)->isChecked());
+        if (name.startsWith("Check6"))
+            QCOMPARE(sheet->EnableMask, quint16(maskBefore | 1));
     } else if (verb == "down") {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Down);
@@ -484,6 +490,43 @@ void SheetTest::alarmTextTyping()
     QCOMPARE(box->text(), received.left(held));
     type(box, keys);
     QCOMPARE(box->text(), received.left(left) + typed);
+}
+
+void SheetTest::alarmTextNeverSplitsACharacter_data()
+{
+    // The module takes 20 UTF-16 units; an emoji takes two of them.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("byInputMethod");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("18 and an emoji pasted: 20 units") << "" << QString(18, 'x') + emoji << false << QString(18, 'x') + emoji;
+    QTest::newRow("19 and an emoji pasted: refused whole") << "" << QString(19, 'x') + emoji << false << "";
+    QTest::newRow("an emoji pasted after 19") << QString(19, 'x') << emoji << false << QString(19, 'x');
+    QTest::newRow("an emoji typed after 19") << QString(19, 'x') << emoji << true << QString(19, 'x');
+    QTest::newRow("an emoji typed after 18") << QString(18, 'x') << emoji << true << QString(18, 'x') + emoji;
+}
+
+void SheetTest::alarmTextNeverSplitsACharacter()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, pasted);
+    QFETCH(bool, byInputMethod);
+    QFETCH(QString, shown);
+    QLineEdit *box = sheet->page.alarmTexts[0];
+    box->setText(held);
+    box->setFocus();
+    box->end(false);
+    if (byInputMethod) {
+        QInputMethodEvent commit;
+        commit.setCommitString(pasted);
+        QApplication::sendEvent(box, &commit);
+    } else {
+        box->insert(pasted);  // what a paste or a drop does
+    }
+    QCOMPARE(box->text(), shown);
+    QVERIFY(box->text().size() <= 20);
+    QVERIFY(box->text().isEmpty() || !box->text().back().isHighSurrogate());
 }
 
 QTEST_MAIN(SheetTest)

@@ -319,7 +319,8 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     for (QTimer *t : main->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
         QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
     QVERIFY(!app->wait()->isVisible());
-    QVERIFY(app->wait()->Timer2->isActive());  // its animation runs for its whole life
+    // Hidden, the progress window does not tick.
+    QTRY_VERIFY(!app->wait()->Timer2->isActive() && !app->wait()->Timer1->isActive());
 }
 
 void ShellTest::exitAsksAndCancelKeepsRunning()

@@ -134,6 +134,18 @@ void WriteTest::sendsExactlyTheMarkedRows_data()
                mark(p.Check6[4]);
            })
         << QList<QByteArray>{set(7, "0108")} << QStringList{};
+    QTest::newRow("an enable box toggled with Space")
+        << Setup([](SheetPage &p) {
+               p.Check6[0]->setFocus();
+               QTest::keyClick(p.Check6[0], Qt::Key_Space);
+           })
+        << QList<QByteArray>{set(7, "0300")} << QStringList{};
+    QTest::newRow("a number box toggled with Space")
+        << Setup([](SheetPage &p) {
+               p.numbers[3][2]->setFocus();
+               QTest::keyClick(p.numbers[3][2], Qt::Key_Space);
+           })
+        << QList<QByteArray>{set(5, QByteArray("3") + char(0) + char(0x08) + char(0))} << QStringList{};
     QTest::newRow("window coefficient 1.0 is byte 26")
         << Setup([](SheetPage &p) {
                p.Text30->setText("1.0");

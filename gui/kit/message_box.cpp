@@ -31,7 +31,11 @@ Answer ask(QWidget *parent, const Message &message)
 {
     if (responder())
         return responder()(message);
+    return showBox(parent, message);
+}
 
+Answer showBox(QWidget *parent, const Message &message)
+{
     QMessageBox box(qtIcon(message.icon), message.title, message.text, QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
     // Qt fills an empty title in with the application name on some
@@ -49,7 +53,7 @@ Answer ask(QWidget *parent, const Message &message)
         break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(message.defaultNo ? QMessageBox::No : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
         break;
     }

@@ -21,11 +21,18 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     QString title = AppTitle;  // the application title unless a box has its own
+    // A question whose "yes" wipes or overwrites something on the module
+    // takes No as its default button, so that Enter alone loses nothing.
+    bool defaultNo = false;
 };
 
 // Shows the box modally over parent and returns the button pressed. Closing
 // the box counts as Cancel or No.
 Answer ask(QWidget *parent, const Message &message);
+
+// The box itself, whatever responder is installed: for tests that press a
+// key on a real box.
+Answer showBox(QWidget *parent, const Message &message);
 
 // Tests install a responder that answers boxes instead of showing them.
 using MessageResponder = std::function<Answer(const Message &)>;

@@ -69,7 +69,8 @@ Message passwordRetype() { return {QStringLiteral("请重新输入两个字节�
 
 Message confirmFactoryReset()
 {
-    return {QStringLiteral("是否将短信报警模块恢复出厂参数设置？"), Buttons::YesNo, Icon::Warning, WarningTitle};
+    return {QStringLiteral("是否将短信报警模块恢复出厂参数设置？"), Buttons::YesNo, Icon::Warning, WarningTitle,
+            /*defaultNo=*/true};
 }
 
 Message powerCycleModule() { return {QStringLiteral("请重新给短信报警模块上电！")}; }
@@ -77,7 +78,7 @@ Message powerCycleModule() { return {QStringLiteral("请重新给短信报警模
 Message confirmDefaultNumber()
 {
     return {QStringLiteral("号码存在未设定的电话号码，若采用默认的电话号码“13500000000”。"), Buttons::YesNo,
-            Icon::Warning, WarningTitle};
+            Icon::Warning, WarningTitle, /*defaultNo=*/true};
 }
 
 Message phoneNumberNotStartingWith1(QChar slotCode)

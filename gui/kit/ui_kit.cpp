@@ -1,6 +1,8 @@
 #include "gui/kit/ui_kit.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
@@ -29,6 +31,31 @@ int textColour(const QWidget *w) { return valueOf(w->palette().color(w->foregrou
 
 bool isMarked(const QWidget *w) { return textColour(w) == MarkColour; }
 
+const QString UnreadTip = QStringLiteral("未读取：查询未完成，此项不是模块的设置");
+
+namespace {
+constexpr char ToolTipBeforeUnread[] = "kx51ToolTipBeforeUnread";
+}
+
+void showUnread(QWidget *w, bool unread)
+{
+    if (unread == showsUnread(w))
+        return;
+    if (unread) {
+        auto *faded = new QGraphicsOpacityEffect(w);
+        faded->setOpacity(0.45);
+        w->setGraphicsEffect(faded);
+        w->setProperty(ToolTipBeforeUnread, w->toolTip());
+        w->setToolTip(w->toolTip().isEmpty() ? UnreadTip : w->toolTip() + QLatin1Char('\n') + UnreadTip);
+    } else {
+        w->setGraphicsEffect(nullptr);
+        w->setToolTip(w->property(ToolTipBeforeUnread).toString());
+        w->setProperty(ToolTipBeforeUnread, QVariant());
+    }
+}
+
+bool showsUnread(const QWidget *w) { return w->property(ToolTipBeforeUnread).isValid(); }
+
 void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = window->screen())
@@ -44,8 +71,11 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *e) override
     {
+        // exit(), not quit(): quit() asks every window to close first, and
+        // under a window manager the port window answers with the exit
+        // question, which nobody is there to answer.
         if (e->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         return false;
     }
 };
@@ -122,7 +152,28 @@ protected:
     }
 };
 
+class EscapePresser : public QObject {
+public:
+    EscapePresser(QObject *parent, QAbstractButton *button) : QObject(parent), button_(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != Qt::Key_Escape
+            || static_cast<QKeyEvent *>(e)->modifiers() != Qt::NoModifier)
+            return false;
+        if (button_->isEnabled())
+            button_->click();
+        return true;
+    }
+
+private:
+    QAbstractButton *button_;
+};
+
 }  // namespace
+
+void pressOnEscape(QWidget *window, QAbstractButton *button) { window->installEventFilter(new EscapePresser(window, button)); }
 
 void watchInput(QWidget *w, UserInput input) { w->installEventFilter(new InputWatcher(w, std::move(input))); }
 

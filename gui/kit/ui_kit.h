@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
+
 namespace kx51::ui {
 
 // Name of element `index` of a control array: "Check6(3)".
@@ -23,6 +25,13 @@ int valueOf(const QColor &colour);
 void setTextColour(QWidget *w, int value);
 int textColour(const QWidget *w);
 bool isMarked(const QWidget *w);
+
+// The sign of a control whose value was never read from the module (a query
+// that did not finish): drawn faded, with a tooltip that says so. It leaves
+// the text colour, and so the mark, alone.
+void showUnread(QWidget *w, bool unread);
+bool showsUnread(const QWidget *w);
+extern const QString UnreadTip;
 
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);
@@ -45,6 +54,11 @@ struct UserInput {
 // presses. Keys that produce no character (arrows, Delete, Tab, Escape)
 // are not typed characters.
 void watchInput(QWidget *w, UserInput input);
+
+// Escape presses the window's cancel button (when it is enabled): the
+// Escape a control leaves unused, so one that closes an open list or popup
+// does only that.
+void pressOnEscape(QWidget *window, QAbstractButton *button);
 
 // Swallows every key press that produces a character, so a drop-down box
 // cannot be typed into.

@@ -66,6 +66,27 @@ void WaitWindow::showOver(QWidget *owner)
 
 void WaitWindow::closeEvent(QCloseEvent *e) { e->ignore(); }
 
+void WaitWindow::showEvent(QShowEvent *e)
+{
+    Timer2->start();
+    QWidget::showEvent(e);
+}
+
+void WaitWindow::hideEvent(QHideEvent *e)
+{
+    // The handshake bar means nothing hidden (WaitShow starts it again from
+    // 0), and the animation goes on from its step when the window shows.
+    // Checked a turn later: showing the window over another owner hides it
+    // for a moment.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) {
+            Timer1->stop();
+            Timer2->stop();
+        }
+    });
+    QWidget::hideEvent(e);
+}
+
 void WaitWindow::setBar(int value) { ProgressBar1->setValue(std::clamp(value, 0, 100)); }
 
 void WaitWindow::progressTick()

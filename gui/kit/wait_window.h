@@ -23,7 +23,7 @@ public:
     QProgressBar *ProgressBar1;
     QLabel *Label1;
     QTimer *Timer1;  // handshake progress, 500 ms
-    QTimer *Timer2;  // label animation, 300 ms, always running
+    QTimer *Timer2;  // label animation, 300 ms, from creation and while the window shows
 
     // Shows the window, not modal, over owner; centred over it the first time.
     void showOver(QWidget *owner);
@@ -32,6 +32,9 @@ public:
 protected:
     // The window has no close box; only the sequence that opened it closes it.
     void closeEvent(QCloseEvent *e) override;
+    // Hidden, the bar and the label need no ticks: an idle tool sleeps.
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     void progressTick();

@@ -8,7 +8,9 @@
 #include "gui/kit/ui_kit.h"
 #include "gui/phones/phone_page.h"
 
+#include <QValidator>
 #include <algorithm>
+#include <utility>
 
 namespace kx51 {
 
@@ -21,6 +23,35 @@ namespace {
 constexpr int AskedNumbers = 5;
 
 bool isEditedAndEmpty(const QLineEdit *box) { return box->text().isEmpty() && ui::isMarked(box); }
+
+qsizetype nonDigits(const QString &text)
+{
+    return std::count_if(text.begin(), text.end(), [](QChar c) { return c < u'0' || c > u'9'; });
+}
+
+// The user adds digits only to a number box, whatever way the text comes
+// in. What the program sets (a module's answer) is shown as it came, and
+// can still be edited: an edit is refused only when it adds a character
+// that is not a digit. The validator says when it has refused one, for the
+// message.
+class DigitsValidator : public QValidator {
+public:
+    explicit DigitsValidator(QLineEdit *box) : QValidator(box), box_(box), shown_(box->text())
+    {
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &t) { shown_ = t; });
+    }
+    State validate(QString &input, int &) const override
+    {
+        // A text set by the program leaves the box unmodified.
+        refusedCharacter = box_->isModified() && nonDigits(input) > nonDigits(shown_);
+        return refusedCharacter ? Invalid : Acceptable;
+    }
+    mutable bool refusedCharacter = false;
+
+private:
+    QLineEdit *box_;
+    QString shown_;
+};
 
 }  // namespace
 
@@ -39,11 +70,27 @@ PhoneBook::PhoneBook(PhonePage &page, exchange::Engine &engine, Busy &busy, QObj
 }
 
 // Digits and Backspace only; every typed character marks the box, a
-// refused one once its message has been closed.
+// refused one once its message has been closed. Text that arrives another
+// way (a paste, the context menu, a drop) is held to digits as well: with a
+// letter in it, it is refused whole, with the typed character's message;
+// taken or refused, it marks the box.
 void PhoneBook::guardBoxes()
 {
-    for (int n = 1; n <= PhoneCount; ++n)
-        guardKeystrokes(page_.number(n), n == 5 ? InputKind::Phone5 : InputKind::Phone);
+    for (int n = 1; n <= PhoneCount; ++n) {
+        QLineEdit *box = page_.number(n);
+        const InputKind kind = n == 5 ? InputKind::Phone5 : InputKind::Phone;
+        guardKeystrokes(box, kind);
+        auto *digits = new DigitsValidator(box);
+        box->setValidator(digits);
+        connect(box, &QLineEdit::inputRejected, this, [box, kind, digits] {
+            if (!std::exchange(digits->refusedCharacter, false))
+                return;  // too long: the box simply takes no more
+            ask(box->window(), *refusedKey(kind, QLatin1Char('x')));
+            ui::setTextColour(box, ui::MarkColour);
+        });
+        // A pasted or dropped number is an edit like a typed one.
+        connect(box, &QLineEdit::textEdited, box, [box] { ui::setTextColour(box, ui::MarkColour); });
+    }
 }
 
 // UartRec_TelNum and UartRec_SoftVer.
@@ -79,6 +126,7 @@ void PhoneBook::startWrite()
             edited.insert({FieldKind::Phone, n - 1});
     }
     writing_ = true;
+    written_ = {};
     run_.start(exchange::phoneWritePlan(numbers, edited));
 }
 
@@ -110,14 +158,16 @@ void PhoneBook::stepDone(int index)
     if (!writing_)
         return;
     // Each edited box left empty shows the default number once its step
-    // has come; the last step returns every box to the normal colour, also
-    // those whose numbers were refused.
+    // has come; the last step returns the boxes whose numbers went out to
+    // the normal colour. A refused number keeps its mark: the module still
+    // has the old one.
     QLineEdit *box = page_.number(index + 1);
     if (isEditedAndEmpty(box))
         box->setText(DefaultTelNum);
+    written_.insert(run_.plan().steps[index].fields);
     if (index + 1 == PhoneCount) {
-        for (QLineEdit *b : page_.numbers)
-            ui::setTextColour(b, ui::NormalColour);
+        for (FieldId f : written_.list())
+            ui::setTextColour(page_.number(f.index + 1), ui::NormalColour);
     }
 }
 

@@ -37,6 +37,7 @@ private:
     Busy &busy_;
     EngineRun run_;
     bool writing_ = false;
+    FieldSet written_;  // the numbers of this write that have gone out
 };
 
 }  // namespace kx51

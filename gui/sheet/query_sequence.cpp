@@ -1,6 +1,8 @@
 #include "gui/sheet/query_sequence.h"
 
+#include "core/config/from_answers.h"
 #include "core/exchange/plans.h"
+#include "core/protocol/answers.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
@@ -13,6 +15,18 @@ QuerySequence::QuerySequence(Sheet &sheet, exchange::Engine &engine, Busy &busy,
 {
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.showProgress(v); });
     connect(&run_, &EngineRun::finished, this, &QuerySequence::finished);
+    connect(&engine, &exchange::Engine::answered, this, &QuerySequence::answered);
+}
+
+void QuerySequence::answered(const QByteArray &answer)
+{
+    if (!rsp::acceptedAnswer(answer))
+        return;
+    ModuleConfig scratch;
+    const FieldSet fields = applyAnswer(scratch, answer);
+    filled_.insert(fields);
+    if (showingUnread_ && !fields.isEmpty())
+        sheet_.showUnread(FieldSet::settings() - filled_);
 }
 
 void QuerySequence::clearSheet()
@@ -37,6 +51,9 @@ void QuerySequence::clearSheet()
 void QuerySequence::start()
 {
     sheet_.ChgColor(ui::NormalColour);
+    filled_ = {};
+    showingUnread_ = false;
+    sheet_.showUnread({});
     clearSheet();
     busy_.openWait();
     busy_.wait()->Timer1->start();
@@ -49,7 +66,11 @@ void QuerySequence::start()
 void QuerySequence::finished(const exchange::Engine::Result &result)
 {
     // The answers applied so far stay; the fields of steps never answered
-    // keep what the start left in them.
+    // keep what the start left in them, and say that they were not read.
+    if (result.outcome != exchange::Engine::Outcome::Done) {
+        showingUnread_ = true;
+        sheet_.showUnread(FieldSet::settings() - filled_);
+    }
     if (result.outcome == exchange::Engine::Outcome::GaveUp)
         ask(sheet_.page.window(), msg::queryGaveUp());
     busy_.unlockAll();

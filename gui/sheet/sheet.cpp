@@ -12,12 +12,17 @@ void mark(QWidget *w) { ui::setTextColour(w, ui::MarkColour); }
 
 namespace {
 
+// A paste, a drop or an undo changes a box as much as typing does: without
+// its mark, "设  置" would leave the module as it was.
+void markWhenEdited(QLineEdit *box) { QObject::connect(box, &QLineEdit::textEdited, box, [box] { mark(box); }); }
+
 // The keystroke filter of a field, then the mark: also for a refused
 // character, once its message has been closed.
 void guardNumericField(QLineEdit *box, InputKind kind)
 {
     guardKeystrokes(box, kind);
     QObject::connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
+    markWhenEdited(box);
 }
 
 }  // namespace
@@ -40,6 +45,9 @@ void Sheet::wireChannel(int i)
 {
     QCheckBox *enable = page.Check6[i];
     ui::watchInput(enable, {.typed = {}, .pressed = [enable] { mark(enable); }});
+    // A toggle by the keyboard (Space) is an edit as much as a click: without
+    // its mark, "设  置" would leave the module as it was.
+    connect(enable, &QCheckBox::clicked, this, [enable] { mark(enable); });
     connect(enable, &QCheckBox::stateChanged, this, [this, enable] {
         // A greyed state comes only from the module; a user's change ends it.
         if (enable->checkState() != Qt::PartiallyChecked)
@@ -50,10 +58,12 @@ void Sheet::wireChannel(int i)
     for (int n = 0; n < PhoneCount; ++n) {
         QCheckBox *box = page.numbers[n][i];
         QLabel *header = page.headers[n];
-        ui::watchInput(box, {.typed = {}, .pressed = [box, header] {
-                                 mark(box);
-                                 mark(header);
-                             }});
+        const auto markBoth = [box, header] {
+            mark(box);
+            mark(header);
+        };
+        ui::watchInput(box, {.typed = {}, .pressed = markBoth});
+        connect(box, &QCheckBox::clicked, this, markBoth);
     }
 
     if (isDigitalChannel(i)) {
@@ -72,6 +82,7 @@ void Sheet::wireChannel(int i)
     // since a module's answer may show 21. (The page's validator holds
     // pasted text to the same limit.)
     QLineEdit *text = page.alarmTexts[i];
+    markWhenEdited(text);
     ui::watchInput(text, {.typed =
                               [text](QChar c) {
                                   mark(text);
@@ -135,6 +146,14 @@ FieldSet Sheet::markedFields() const
             marked.insert(f);
     }
     return marked;
+}
+
+void Sheet::showUnread(const FieldSet &fields)
+{
+    for (FieldId f : FieldSet::settings().list()) {
+        for (QWidget *w : controlsOf(f))
+            ui::showUnread(w, fields.contains(f));
+    }
 }
 
 void Sheet::unmark(const FieldSet &fields)

@@ -43,6 +43,9 @@ public:
     FieldSet markedFields() const;
     // Sets the normal colour on every control of the fields.
     void unmark(const FieldSet &fields);
+    // Shows the fields given as never read from the module, and every other
+    // field as read.
+    void showUnread(const FieldSet &fields);
 
 private:
     void wireChannel(int i);

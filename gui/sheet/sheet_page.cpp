@@ -1,8 +1,9 @@
 #include "gui/sheet/sheet_page.h"
 
+#include "core/protocol/requests.h"
 #include "gui/kit/controls.h"
 
-#include <QRegularExpressionValidator>
+#include <QValidator>
 
 namespace kx51 {
 
@@ -20,6 +21,18 @@ constexpr int rowTop(int channel) { return 960 + (ScreenRow[channel] - 1) * 360;
 constexpr int numberLeft(int n) { return 3480 + n * 240 + (n / 4) * 120; }
 
 constexpr int RowHeight = 330;
+
+// The module takes 20 UTF-16 units of text. A paste or input-method commit
+// that would go beyond them is refused whole, so a character outside the
+// Basic Multilingual Plane is never split in two.
+class TextUnitsValidator : public QValidator {
+public:
+    TextUnitsValidator(int units, QObject *parent) : QValidator(parent), units_(units) {}
+    State validate(QString &input, int &) const override { return input.size() <= units_ ? Acceptable : Invalid; }
+
+private:
+    int units_;
+};
 
 QLineEdit *centredBox(QWidget *parent, const QString &name)
 {
@@ -79,9 +92,7 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         // At most 20 pasted characters; a module's answer may show 21, so the
         // limit is for the user's input only, not a length of the box (the
         // sheet's key filter holds typing to it).
-        alarmTexts[i]->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("^.{0,20}$"), QRegularExpression::DotMatchesEverythingOption),
-            alarmTexts[i]));
+        alarmTexts[i]->setValidator(new TextUnitsValidator(req::AlarmTextChars, alarmTexts[i]));
         place(alarmTexts[i], 7800, top, 3855, RowHeight);
     }
     Check6[1]->setChecked(true);

@@ -5,6 +5,7 @@
 #include "gui/kit/busy.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/message_box.h"
+#include "gui/kit/ui_kit.h"
 #include "gui/phones/phone_book.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/debug_page.h"
@@ -23,7 +24,6 @@
 #include <QDesktopServices>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QStatusBar>
 
 namespace kx51 {
@@ -107,11 +107,7 @@ MainWindow::MainWindow(WaitWindow *wait)
     connect(Command1, &QPushButton::clicked, this, &MainWindow::exitRequested);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::reselectRequested);
     // Escape presses "设置串口", the window's cancel button.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, Command2, [this] {
-        if (Command2->isEnabled())
-            Command2->click();
-    });
+    ui::pressOnEscape(this, Command2);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);

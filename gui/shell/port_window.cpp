@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QShortcut>
 #include <QLabel>
 
 namespace kx51 {
@@ -44,8 +43,7 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     Command2->setGeometry(frame->width() - 88, 92, 76, 30);
     connect(Command2, &QPushButton::clicked, this, &PortWindow::exitRequested);
     // Escape presses "退 出", the window's cancel button.
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, Command2, &QPushButton::click);
+    ui::pressOnEscape(this, Command2);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -1,6 +1,9 @@
 #include "message_script.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 namespace kx51::test {
 
@@ -27,12 +30,14 @@ MessageScript::MessageScript(bool failTest) : failTest_(failTest)
 
 MessageScript::~MessageScript() { setMessageResponder({}); }
 
-void MessageScript::expect(const QString &text, std::optional<Answer> answer) { queue_.append({text, answer}); }
+void MessageScript::expect(const QString &text, std::optional<Answer> answer) { queue_.append({text, answer, std::nullopt}); }
+
+void MessageScript::expectOnScreen(const QString &text, Qt::Key key) { queue_.append({text, std::nullopt, key}); }
 
 void MessageScript::answer(std::initializer_list<Answer> answers)
 {
     for (Answer a : answers)
-        queue_.append({std::nullopt, a});
+        queue_.append({std::nullopt, a, std::nullopt});
 }
 
 Answer MessageScript::respond(const Message &m)
@@ -51,6 +56,18 @@ Answer MessageScript::respond(const Message &m)
         return refusing(m);
     }
     const Expected e = queue_.takeFirst();
+    if (e.key) {
+        // The key goes where a keyboard's would: to the box's focus.
+        QTimer::singleShot(0, [key = *e.key] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMessageBox *>(w) && w->isVisible()) {
+                    QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, key);
+                    return;
+                }
+            }
+        });
+        return showBox(nullptr, m);
+    }
     return e.answer.value_or(accepting(m));
 }
 

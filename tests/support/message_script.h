@@ -6,6 +6,7 @@
 #include "gui/kit/message_box.h"
 
 #include <QList>
+#include <Qt>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -22,6 +23,9 @@ public:
     // The next box must show this text; it is answered with `answer`, or
     // by default with its accepting button (OK, Yes).
     void expect(const QString &text, std::optional<Answer> answer = std::nullopt);
+    // The next box must show this text; it is shown for real, and the key is
+    // pressed on it once it is up (Enter: what its default button does).
+    void expectOnScreen(const QString &text, Qt::Key key);
     // The next boxes, whatever their texts, are answered so.
     void answer(std::initializer_list<Answer> answers);
     // Runs while the next box is up (inside its modal wait), before it is answered.
@@ -38,6 +42,7 @@ private:
     struct Expected {
         std::optional<QString> text;
         std::optional<Answer> answer;
+        std::optional<Qt::Key> key;  // shown for real, answered by this key
     };
     Answer respond(const Message &m);
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The tool under a real X server with a window manager, driven the way a
+# user's keyboard and mouse drive it (XTEST through xdotool); offscreen, Qt
+# delivers keys and closes windows differently.
+#   desktop_test.sh KX51
+set -euo pipefail
+kx51=$1
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $1 tenths of a second for the command after it to succeed.
+within() {
+  local tenths=$1; shift
+  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+pids+=($!)
+within 100 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+pids+=($!)
+within 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+sleep 1  # a window mapped while openbox is still taking over may never be shown
+export QT_QPA_PLATFORM=xcb
+
+echo "Escape on the open port list closes the list only"
+"$kx51" "$tmp/port-a" "$tmp/port-b" >"$tmp/kx51.log" 2>&1 &
+kx=$!
+pids+=($kx)
+within 100 xdotool search --onlyvisible --name "串口设置" || fail "the port window did not show"
+form1=$(xdotool search --onlyvisible --name "串口设置" | head -n 1)
+windows() { xdotool search --onlyvisible --pid "$kx" 2>/dev/null | wc -l; }
+before=$(windows)
+list_open() { [ "$(windows)" -gt "$before" ]; }
+list_closed() { [ "$(windows)" -eq "$before" ]; }
+xdotool mousemove --window "$form1" 130 44 click 1   # the middle of Combo1
+within 50 list_open || fail "the port list did not open"
+xdotool key Escape
+within 30 list_closed || fail "Escape did not close the port list"
+sleep 0.5
+if xdotool search --onlyvisible --name "确认退出" >/dev/null 2>&1; then
+  fail "Escape on the open list also asked 确认退出"
+fi
+kill -0 "$kx" || fail "kx51 ended"
+
+echo "Escape with the list closed still asks"
+xdotool key Escape
+within 50 xdotool search --onlyvisible --name "确认退出" || fail "Escape on the window did not ask 确认退出"
+kill "$kx"
+
+echo "--exit-when-shown ends by itself, without the exit question"
+rc=0
+timeout 30 "$kx51" --exit-when-shown >"$tmp/exit.log" 2>&1 || rc=$?
+[ "$rc" -eq 0 ] || fail "kx51 --exit-when-shown ended with $rc (124: still running after 30 s): $(cat "$tmp/exit.log")"
+
+echo "PASS"
