@@ -11,22 +11,27 @@ cd "$(dirname "$0")"
 
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev fonts-wqy-microhei
 
-# Says how far a build has come, on one line of stderr, while it compiles;
-# a build with nothing to do says nothing.
+# Says how far the build of each program has come, on one line of stderr,
+# while it compiles; a build with nothing to do says nothing. Make builds
+# the programs one after the other, each with its own percentage.
+programs=(kx51 kx51-sim kx51ctl)
 show_progress() {
-  local busy="" line percent
+  local busy="" line percent next=0
   while IFS= read -r line; do
     case "$line" in
+      *"Built target ${programs[$next]:-}")
+        next=$((next + 1))
+        ;;
+      "["*"%]"*"Built target"*) ;;
       "["*"%]"*)
-        case "$line" in *"Built target"*) continue ;; esac
         percent=${line#[}
         percent=${percent%%%]*}
-        printf '\rBuilding kx51: %3d%%' "$percent" >&2
+        printf '\rBuilding %-8s %3d%%' "${programs[$next]:-}" "$percent" >&2
         busy=1
         ;;
     esac
   done
-  if [ -n "$busy" ]; then printf '\rBuilding kx51: done.\n' >&2; fi
+  if [ -n "$busy" ]; then printf '\rBuilt kx51, kx51-sim and kx51ctl.\n' >&2; fi
 }
 
 build=build-release
@@ -35,7 +40,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   echo "Building kx51, the simulator and kx51ctl (a minute or two the first time)..." >&2
 fi
-cmake --build "$build" -j"$(nproc)" --target kx51 kx51-sim kx51ctl | show_progress
+cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" | show_progress
 
 if [ $# -gt 0 ]; then
   exec "$build/kx51" "$@"
