@@ -22,8 +22,7 @@ show_progress() {
       *"Built target ${programs[$next]:-}")
         next=$((next + 1))
         ;;
-      "["*"%]"*"Built target"*) ;;
-      "["*"%]"*)
+      "["*"%] Building "*|"["*"%] Linking "*)
         percent=${line#[}
         percent=${percent%%%]*}
         printf '\rBuilding %-8s %3d%%' "${programs[$next]:-}" "$percent" >&2
