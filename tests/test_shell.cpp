@@ -15,9 +15,11 @@
 #include "support/pty_pair.h"
 #include "support/tool_session.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kx51;
@@ -54,6 +56,7 @@ private slots:
     void lostPortReturnsToThePortWindowOnce();
     void exitAsksAndCancelKeepsRunning();
     void waitLabelAnimates();
+    void pluggedAdaptersJoinAndLeaveTheList();
 
 private:
     void connectToModule();
@@ -370,6 +373,44 @@ void ShellTest::waitLabelAnimates()
                                             "请等待>>>>>", "请等待>>>>>>"}));
     // The handshake progress climbs by 10 every 500 ms.
     QCOMPARE(bars.mid(0, 5), QList<int>({0, 10, 20, 30, 40}));
+}
+
+void ShellTest::pluggedAdaptersJoinAndLeaveTheList()
+{
+    // A folder stands for /dev/serial/by-id, and pseudo-terminals for the
+    // adapters its links name.
+    QTemporaryDir byId;
+    PtyPair adapter1, adapter2;
+    App watched({pty->slavePath()}, byId.path());
+    PortWindow *form1 = watched.form1();
+    form1->show();
+    const auto listed = [form1](const QString &link) { return form1->Combo1->findData(link, PortWindow::KeyRole) >= 0; };
+    const QString link1 = byId.filePath("usb-Maker_Adapter_1-if00-port0");
+    const QString link2 = byId.filePath("usb-Maker_Adapter_2-if00-port0");
+
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(QFile::link(adapter1.slavePath(), link1));
+    QTRY_VERIFY_WITH_TIMEOUT(listed(link1), 1000);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(form1->selectedPath(), pty->slavePath());  // the choice stays
+    QCOMPARE(form1->Combo1->itemText(form1->Combo1->findData(link1, PortWindow::KeyRole)),
+             QString("%1 (%2)").arg(link1, adapter1.slavePath()));
+
+    // The user picks the adapter; another one comes and goes.
+    form1->Combo1->setCurrentIndex(form1->Combo1->findData(link1, PortWindow::KeyRole));
+    QVERIFY(QFile::link(adapter2.slavePath(), link2));
+    QTRY_VERIFY_WITH_TIMEOUT(listed(link2), 1000);
+    QCOMPARE(form1->selectedPath(), adapter1.slavePath());
+    QVERIFY(QFile::remove(link2));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(link2), 1000);
+    QCOMPARE(form1->selectedPath(), adapter1.slavePath());
+
+    // The chosen one leaves: the given path is chosen again.
+    QVERIFY(QFile::remove(link1));
+    QTRY_VERIFY_WITH_TIMEOUT(!listed(link1), 1000);
+    QCOMPARE(form1->selectedPath(), pty->slavePath());
+    QCOMPARE(form1->Combo1->currentText(), pty->slavePath());
 }
 
 QTEST_MAIN(ShellTest)

@@ -1,26 +1,87 @@
 #include "core/link/port_list.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSerialPortInfo>
 
 namespace kx51 {
 
 namespace {
 
-QString describe(const QSerialPortInfo &info)
+QString details(const FoundPort &p)
 {
     QStringList parts;
-    if (!info.description().isEmpty())
-        parts << info.description();
-    if (!info.manufacturer().isEmpty())
-        parts << info.manufacturer();
-    if (info.hasVendorIdentifier() && info.hasProductIdentifier())
-        parts << QStringLiteral("%1:%2")
-                     .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                     .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+    if (!p.description.isEmpty())
+        parts << p.description;
+    if (!p.manufacturer.isEmpty() && p.manufacturer != p.description)
+        parts << p.manufacturer;
+    if (p.vendorId && p.productId)
+        parts << QStringLiteral("%1:%2").arg(*p.vendorId, 4, 16, QLatin1Char('0')).arg(*p.productId, 4, 16, QLatin1Char('0'));
+    if (!p.serialNumber.isEmpty())
+        parts << QStringLiteral("SN ") + p.serialNumber;
     return parts.join(QStringLiteral(" · "));
 }
 
+QList<FoundPort> systemPorts()
+{
+    QList<FoundPort> found;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        FoundPort p;
+#ifdef Q_OS_WIN
+        p.device = info.portName();
+#else
+        p.device = info.systemLocation();
+#endif
+        p.description = info.description();
+        p.manufacturer = info.manufacturer();
+        p.serialNumber = info.serialNumber();
+        if (info.hasVendorIdentifier() && info.hasProductIdentifier()) {
+            p.vendorId = info.vendorIdentifier();
+            p.productId = info.productIdentifier();
+        }
+        found << p;
+    }
+    return found;
+}
+
 }  // namespace
+
+QString defaultStableNameFolder() { return QStringLiteral("/dev/serial/by-id"); }
+
+QMap<QString, QString> stableNamesIn(const QString &folder)
+{
+    QMap<QString, QString> byDevice;
+    const QDir dir(folder);
+    for (const QFileInfo &link : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!link.isSymLink())
+            continue;
+        const QString device = link.canonicalFilePath();  // empty for a dangling link
+        if (!device.isEmpty() && !byDevice.contains(device))
+            byDevice.insert(device, link.absoluteFilePath());
+    }
+    return byDevice;
+}
+
+QList<PortEntry> describePorts(const QList<FoundPort> &found, const QMap<QString, QString> &stableNames)
+{
+    QList<PortEntry> entries;
+    QMap<QString, QString> unclaimed = stableNames;
+    for (const FoundPort &p : found) {
+        PortEntry e{p.device, details(p), unclaimed.take(QFileInfo(p.device).canonicalFilePath()), {}};
+        if (e.stableName.isEmpty())
+            e.stableName = unclaimed.take(p.device);
+        const QString name = e.stableName.isEmpty() ? e.path : QStringLiteral("%1 (%2)").arg(e.stableName, e.path);
+        e.text = e.description.isEmpty() ? name : name + QStringLiteral("  ") + e.description;
+        if (e.text == e.path)
+            e.text.clear();
+        entries << e;
+    }
+    // An adapter the scan did not report (it may be busy being set up) is
+    // still offered by its stable link.
+    for (auto it = unclaimed.cbegin(); it != unclaimed.cend(); ++it)
+        entries << PortEntry{it.key(), {}, it.value(), QStringLiteral("%1 (%2)").arg(it.value(), it.key())};
+    return entries;
+}
 
 PortList makePortList(const QList<PortEntry> &found, const QStringList &givenPaths)
 {
@@ -29,27 +90,19 @@ PortList makePortList(const QList<PortEntry> &found, const QStringList &givenPat
     if (!givenPaths.isEmpty())
         list.selected = int(list.entries.size());
     for (const QString &path : givenPaths)
-        list.entries.append({path, QStringLiteral("命令行给出的串口")});
+        list.entries.append({path, QStringLiteral("命令行给出的串口"), {}, {}});
     if (list.entries.size() > MaxPorts) {
         list.entries.resize(MaxPorts);
         list.selected = std::min(list.selected, MaxPorts - 1);
     }
     if (list.entries.isEmpty())
-        list.entries.append({QString(), QString()});
+        list.entries.append(PortEntry{});
     return list;
 }
 
-PortList EnumComPorts(const QStringList &givenPaths)
+PortList EnumComPorts(const QStringList &givenPaths, const QString &stableNameFolder)
 {
-    QList<PortEntry> found;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-#ifdef Q_OS_WIN
-        found.append({info.portName(), describe(info)});
-#else
-        found.append({info.systemLocation(), describe(info)});
-#endif
-    }
-    return makePortList(found, givenPaths);
+    return makePortList(describePorts(systemPorts(), stableNamesIn(stableNameFolder)), givenPaths);
 }
 
 }  // namespace kx51

@@ -64,25 +64,39 @@ void centreOnScreen(QWidget *window)
 
 namespace {
 
-class QuitAfterPaint : public QObject {
+class FirstPaint : public QObject {
 public:
-    using QObject::QObject;
+    FirstPaint(QObject *parent, std::function<void()> then) : QObject(parent), then_(std::move(then)) {}
 
 protected:
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *watched, QEvent *e) override
     {
-        // exit(), not quit(): quit() asks every window to close first, and
-        // under a window manager the port window answers with the exit
-        // question, which nobody is there to answer.
-        if (e->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        if (e->type() == QEvent::Paint && then_) {
+            watched->removeEventFilter(this);
+            std::exchange(then_, {})();
+            deleteLater();
+        }
         return false;
     }
+
+private:
+    std::function<void()> then_;
 };
 
 }  // namespace
 
-void quitAfterFirstPaint(QWidget *window) { window->installEventFilter(new QuitAfterPaint(window)); }
+void afterFirstPaint(QWidget *window, std::function<void()> then)
+{
+    window->installEventFilter(new FirstPaint(window, std::move(then)));
+}
+
+void quitAfterFirstPaint(QWidget *window)
+{
+    // exit(), not quit(): quit() asks every window to close first, and
+    // under a window manager the port window answers with the exit
+    // question, which nobody is there to answer.
+    afterFirstPaint(window, [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
+}
 
 namespace {
 

@@ -36,6 +36,8 @@ extern const QString UnreadTip;
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);
 
+// Runs `then` once the window has been painted for the first time.
+void afterFirstPaint(QWidget *window, std::function<void()> then);
 // Ends the program once the window has been painted for the first time.
 void quitAfterFirstPaint(QWidget *window);
 

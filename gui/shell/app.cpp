@@ -2,22 +2,39 @@
 
 #include "core/exchange/engine.h"
 #include "core/link/port_list.h"
+#include "core/link/port_watch.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
 #include "gui/shell/connection.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace kx51 {
 
-App::App(const QStringList &givenPorts) : form1_(new PortWindow)
+App::App(const QStringList &givenPorts, const QString &stableNameFolder)
+    : form1_(new PortWindow),
+      givenPorts_(givenPorts),
+      portWatch_(new PortWatch(stableNameFolder.isEmpty() ? defaultStableNameFolder() : stableNameFolder, this))
 {
-    const PortList ports = EnumComPorts(givenPorts);
-    form1_->fillPorts(ports.entries, ports.selected);
+    // The window is painted at once with the paths given; the machine's
+    // ports (a scan of some 20 ms) join them right after, and again whenever
+    // an adapter comes or goes.
+    const PortList given = makePortList({}, givenPorts);
+    form1_->fillPorts(given.entries, given.selected);
+    ui::afterFirstPaint(form1_, [this] { QTimer::singleShot(1, this, &App::rescanPorts); });
+    connect(portWatch_, &PortWatch::changed, this, &App::rescanPorts);
     connection_ = new Connection(*this);
     connect(form1_, &PortWindow::exitRequested, this, [this] { askExit(form1_); });
+}
+
+void App::rescanPorts()
+{
+    const PortList ports = EnumComPorts(givenPorts_, portWatch_->stableNameFolder());
+    form1_->fillPorts(ports.entries, ports.selected);
 }
 
 App::~App()
@@ -68,7 +85,7 @@ void App::WaitHide()
 
 void App::StatusBar_change()
 {
-    mainWindow()->Panel1->setText(QStringLiteral("当前通信串口：  ") + form1_->Combo1->currentText());
+    mainWindow()->Panel1->setText(QStringLiteral("当前通信串口：  ") + form1_->selectedPath());
 }
 
 void App::askExit(QWidget *over)

@@ -12,12 +12,14 @@ class PortWindow;
 class MainWindow;
 class WaitWindow;
 class Connection;
+class PortWatch;
 
 class App : public QObject {
     Q_OBJECT
 public:
     // givenPorts: device paths named on the command line, added to the list.
-    explicit App(const QStringList &givenPorts = {});
+    // stableNameFolder: where adapters' stable links live (a test's folder).
+    explicit App(const QStringList &givenPorts = {}, const QString &stableNameFolder = {});
     ~App() override;
 
     PortWindow *form1() const { return form1_; }
@@ -38,7 +40,12 @@ public:
     void askExit(QWidget *over);
 
 private:
+    // Scans the ports again and fills the list, keeping the user's choice.
+    void rescanPorts();
+
     PortWindow *form1_;
+    QStringList givenPorts_;
+    PortWatch *portWatch_;
     MainWindow *main_ = nullptr;
     WaitWindow *wait_ = nullptr;
     Connection *connection_;

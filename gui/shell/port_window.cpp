@@ -4,6 +4,7 @@
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -58,15 +59,26 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
 
 void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
 {
+    // A new scan keeps the user's choice when that port is still there.
+    const QString chosen = Combo1->currentData(KeyRole).toString();
+    const bool keepChoice = Combo1->count() > 0;
     Combo1->clear();
     for (const PortEntry &p : ports) {
-        Combo1->addItem(p.path);
-        Combo1->setItemData(Combo1->count() - 1, p.description, Qt::ToolTipRole);
+        Combo1->addItem(p.shown(), p.path);
+        const int row = Combo1->count() - 1;
+        Combo1->setItemData(row, p.key(), KeyRole);
+        QString tip = p.description;
+        if (!p.stableName.isEmpty())
+            tip = tip.isEmpty() ? p.stableName : p.stableName + QLatin1Char('\n') + tip;
+        Combo1->setItemData(row, tip, Qt::ToolTipRole);
     }
-    Combo1->setCurrentIndex(selected);
+    const int kept = keepChoice ? Combo1->findData(chosen, KeyRole) : -1;
+    Combo1->setCurrentIndex(kept >= 0 ? kept : selected);
+    // The list may be wider than the box: an adapter's name and details.
+    Combo1->view()->setMinimumWidth(std::max(Combo1->width(), Combo1->view()->sizeHintForColumn(0) + 24));
 }
 
-QString PortWindow::selectedPath() const { return Combo1->currentText(); }
+QString PortWindow::selectedPath() const { return Combo1->currentData().toString(); }
 
 void PortWindow::closeEvent(QCloseEvent *e)
 {

@@ -22,9 +22,13 @@ public:
     QTimer *Timer1;         // handshake give-up, 5000 ms
     QTimer *Timer2;         // handshake resend, 800 ms
 
-    // Fills the list once; entry 0 always exists ("" when nothing was found).
+    // Fills the list; entry 0 always exists ("" when nothing was found).
+    // Filled again after a new scan, the list keeps the port chosen when it
+    // is still there, else selects `selected`.
     void fillPorts(const QList<PortEntry> &ports, int selected);
+    // The device the chosen entry opens.
     QString selectedPath() const;
+    static constexpr int KeyRole = Qt::UserRole + 1;
 
 signals:
     void exitRequested();
