@@ -1,5 +1,7 @@
 #include "core/link/open_failure_text.h"
 
+#include "core/link/port_doctor.h"
+
 namespace kx51::text {
 
 QString portBusy() { return QStringLiteral("串口已经打开，请关闭其它程序重试"); }
@@ -21,16 +23,9 @@ QString portLost(const QString &reason)
     return QStringLiteral("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason);
 }
 
-QString openFailure(const OpenResult &result, const QString &path)
+QString openFailure(const OpenResult &result, const QString &path, bool listed)
 {
-    switch (result.failure) {
-    case OpenFailure::None: return {};
-    case OpenFailure::Busy: return portBusy();
-    case OpenFailure::NoSuchPort: return noSuchPort();
-    case OpenFailure::PermissionDenied: return portPermissionDenied(path);
-    case OpenFailure::Other: return portOpenFailed(result.systemText);
-    }
-    return {};
+    return diagnoseOpenFailure(result, path, listed);
 }
 
 }  // namespace kx51::text

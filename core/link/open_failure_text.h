@@ -14,7 +14,9 @@ QString portPermissionDenied(const QString &path);
 QString portOpenFailed(const QString &systemText);
 QString portLost(const QString &reason);
 
-// The text for a failed open of `path`; empty when the open succeeded.
-QString openFailure(const OpenResult &result, const QString &path);
+// The text for a failed open of `path`, with the cause the system shows
+// (see port_doctor.h); empty when the open succeeded. `listed`: the path
+// came from the port scan.
+QString openFailure(const OpenResult &result, const QString &path, bool listed = false);
 
 }  // namespace kx51::text

@@ -90,7 +90,7 @@ PortList makePortList(const QList<PortEntry> &found, const QStringList &givenPat
     if (!givenPaths.isEmpty())
         list.selected = int(list.entries.size());
     for (const QString &path : givenPaths)
-        list.entries.append({path, QStringLiteral("命令行给出的串口"), {}, {}});
+        list.entries.append({path, QStringLiteral("命令行给出的串口"), {}, {}, true});
     if (list.entries.size() > MaxPorts) {
         list.entries.resize(MaxPorts);
         list.selected = std::min(list.selected, MaxPorts - 1);

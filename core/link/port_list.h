@@ -14,6 +14,7 @@ struct PortEntry {
     QString description;  // what the adapter is, for the tooltip
     QString stableName;   // a link that names this adapter whatever its device (/dev/serial/by-id/...)
     QString text;         // the list's text; the path when empty
+    bool given = false;   // named by the user rather than found by the scan
 
     QString shown() const { return text.isEmpty() ? path : text; }
     // What names the port across a new scan: the adapter's stable name when

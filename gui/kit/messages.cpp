@@ -17,18 +17,7 @@ Message handshakeGaveUp()
 }
 
 // The port texts are shared with the command line.
-Message portBusy() { return {text::portBusy(), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
-Message noSuchPort() { return {text::noSuchPort(), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
-
-Message portPermissionDenied(const QString &path)
-{
-    return {text::portPermissionDenied(path), Buttons::Ok, Icon::Warning, PortErrorTitle};
-}
-
-Message portOpenFailed(const QString &systemText)
-{
-    return {text::portOpenFailed(systemText), Buttons::Ok, Icon::Warning, PortErrorTitle};
-}
+Message portOpenFailure(const QString &text) { return {text, Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 
 Message portLost(const QString &reason) { return {text::portLost(reason), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 

@@ -16,10 +16,8 @@ Message confirmExit();
 // Connecting.
 Message confirmModuleReady();
 Message handshakeGaveUp();
-Message portBusy();
-Message noSuchPort();
-Message portPermissionDenied(const QString &path);
-Message portOpenFailed(const QString &systemText);
+// A port that did not open, with its cause (text::openFailure).
+Message portOpenFailure(const QString &text);
 Message portLost(const QString &reason);
 Message confirmReselectPort();
 

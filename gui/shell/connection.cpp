@@ -2,6 +2,7 @@
 
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "core/link/open_failure_text.h"
 #include "core/protocol/requests.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
@@ -77,13 +78,7 @@ void Connection::connectClicked()
 
 void Connection::reportOpenFailure(const OpenResult &result, const QString &path)
 {
-    switch (result.failure) {
-    case OpenFailure::Busy: ask(app_.form1(), msg::portBusy()); break;
-    case OpenFailure::NoSuchPort: ask(app_.form1(), msg::noSuchPort()); break;
-    case OpenFailure::PermissionDenied: ask(app_.form1(), msg::portPermissionDenied(path)); break;
-    case OpenFailure::Other: ask(app_.form1(), msg::portOpenFailed(result.systemText)); break;
-    case OpenFailure::None: break;
-    }
+    ask(app_.form1(), msg::portOpenFailure(text::openFailure(result, path, app_.form1()->selectedWasScanned())));
 }
 
 void Connection::resendTick() { sendProbe(); }

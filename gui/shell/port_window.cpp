@@ -67,6 +67,7 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
         Combo1->addItem(p.shown(), p.path);
         const int row = Combo1->count() - 1;
         Combo1->setItemData(row, p.key(), KeyRole);
+        Combo1->setItemData(row, p.given, GivenRole);
         QString tip = p.description;
         if (!p.stableName.isEmpty())
             tip = tip.isEmpty() ? p.stableName : p.stableName + QLatin1Char('\n') + tip;
@@ -79,6 +80,11 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
 }
 
 QString PortWindow::selectedPath() const { return Combo1->currentData().toString(); }
+
+bool PortWindow::selectedWasScanned() const
+{
+    return !Combo1->currentData().toString().isEmpty() && !Combo1->currentData(GivenRole).toBool();
+}
 
 void PortWindow::closeEvent(QCloseEvent *e)
 {

@@ -28,7 +28,10 @@ public:
     void fillPorts(const QList<PortEntry> &ports, int selected);
     // The device the chosen entry opens.
     QString selectedPath() const;
+    // Whether the chosen entry came from the port scan (not the command line).
+    bool selectedWasScanned() const;
     static constexpr int KeyRole = Qt::UserRole + 1;
+    static constexpr int GivenRole = Qt::UserRole + 2;
 
 signals:
     void exitRequested();

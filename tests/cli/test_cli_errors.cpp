@@ -61,7 +61,9 @@ void CliErrorsTest::portHeldByAnotherProgram()
     const CliResult r = ctl.run({"version", "--port", pty.slavePath()});
 
     QCOMPARE(r.exitCode, 3);
-    QCOMPARE(r.errText(), text::portBusy() + '\n');
+    // The holder is this test: named with its PID.
+    QCOMPARE(r.errText(), QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：test_cli_errors（PID %1）。\n")
+                              .arg(QCoreApplication::applicationPid()));
 }
 
 void CliErrorsTest::portTheUserMayNotOpen()
