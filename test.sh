@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev \
   clang-14 libclang-rt-14-dev fonts-wqy-microhei \
-  xvfb openbox xdotool x11-utils
+  xvfb openbox xdotool x11-utils \
+  dpkg-dev file desktop-file-utils appstream
 
 build=build-asan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKX51_SANITIZE=ON >/dev/null
