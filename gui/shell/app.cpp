@@ -25,7 +25,9 @@ App::App(const QStringList &givenPorts, const QString &stableNameFolder)
     // an adapter comes or goes.
     const PortList given = makePortList({}, givenPorts);
     form1_->fillPorts(given.entries, given.selected);
-    ui::afterFirstPaint(form1_, [this] { QTimer::singleShot(1, this, &App::rescanPorts); });
+    // A moment after the first paint, so that the painted window reaches
+    // the screen before the scan's 20 ms.
+    ui::afterFirstPaint(form1_, [this] { QTimer::singleShot(15, this, &App::rescanPorts); });
     connect(portWatch_, &PortWatch::changed, this, &App::rescanPorts);
     connection_ = new Connection(*this);
     connect(form1_, &PortWindow::exitRequested, this, [this] { askExit(form1_); });
