@@ -59,9 +59,12 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
 
 void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
 {
-    // A new scan keeps the user's choice when that port is still there.
-    const QString chosen = Combo1->currentData(KeyRole).toString();
-    const bool keepChoice = Combo1->count() > 0;
+    // A new scan keeps the user's choice when that port is still there; an
+    // entry put in by hand (addItem of a path) is kept as it is.
+    const bool refill = Combo1->count() > 0;
+    const QString chosenKey = Combo1->currentData(KeyRole).toString();
+    const bool chosenByHand = refill && !Combo1->currentData(KeyRole).isValid();
+    const QString chosenText = Combo1->currentText();
     Combo1->clear();
     for (const PortEntry &p : ports) {
         Combo1->addItem(p.shown(), p.path);
@@ -73,17 +76,28 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
             tip = tip.isEmpty() ? p.stableName : p.stableName + QLatin1Char('\n') + tip;
         Combo1->setItemData(row, tip, Qt::ToolTipRole);
     }
-    const int kept = keepChoice ? Combo1->findData(chosen, KeyRole) : -1;
+    int kept = -1;
+    if (chosenByHand) {
+        Combo1->addItem(chosenText);
+        kept = Combo1->count() - 1;
+    } else if (refill) {
+        kept = Combo1->findData(chosenKey, KeyRole);
+    }
     Combo1->setCurrentIndex(kept >= 0 ? kept : selected);
     // The list may be wider than the box: an adapter's name and details.
     Combo1->view()->setMinimumWidth(std::max(Combo1->width(), Combo1->view()->sizeHintForColumn(0) + 24));
 }
 
-QString PortWindow::selectedPath() const { return Combo1->currentData().toString(); }
+QString PortWindow::selectedPath() const
+{
+    // An entry put in without a device (addItem of a path) opens its text.
+    const QVariant device = Combo1->currentData();
+    return device.isValid() ? device.toString() : Combo1->currentText();
+}
 
 bool PortWindow::selectedWasScanned() const
 {
-    return !Combo1->currentData().toString().isEmpty() && !Combo1->currentData(GivenRole).toBool();
+    return Combo1->currentData(KeyRole).isValid() && !selectedPath().isEmpty() && !Combo1->currentData(GivenRole).toBool();
 }
 
 void PortWindow::closeEvent(QCloseEvent *e)
