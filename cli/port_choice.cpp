@@ -32,7 +32,8 @@ QString listed(const QList<PortEntry> &ports)
 {
     QString text;
     for (const PortEntry &p : ports)
-        text += QStringLiteral("\n  %1%2").arg(p.path, p.description.isEmpty() ? QString() : QStringLiteral("  ") + p.description);
+        text += QStringLiteral("\n  ")
+            + (!p.text.isEmpty() || p.description.isEmpty() ? p.shown() : p.path + QStringLiteral("  ") + p.description);
     return text;
 }
 

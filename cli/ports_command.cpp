@@ -15,8 +15,12 @@ int runPorts(const Invocation &inv, Context &context)
     const QList<PortEntry> ports = presentPorts();
     if (inv.json) {
         QJsonArray list;
-        for (const PortEntry &p : ports)
-            list.append(QJsonObject{{"path", p.path}, {"description", p.description}});
+        for (const PortEntry &p : ports) {
+            QJsonObject port{{"path", p.path}, {"description", p.description}};
+            if (!p.stableName.isEmpty())
+                port.insert("stableName", p.stableName);
+            list.append(port);
+        }
         context.console.out(QString::fromUtf8(QJsonDocument(QJsonObject{{"ports", list}}).toJson()));
         return ExitOk;
     }
@@ -24,9 +28,11 @@ int runPorts(const Invocation &inv, Context &context)
         context.console.note(QStringLiteral("本机没有找到串口。"));
         return ExitOk;
     }
-    TextTable table({QStringLiteral("串口"), QStringLiteral("说明")});
+    // An adapter's stable name (/dev/serial/by-id/...) may be given to
+    // --port as well as its device.
+    TextTable table({QStringLiteral("串口"), QStringLiteral("稳定名称"), QStringLiteral("说明")});
     for (const PortEntry &p : ports)
-        table.addRow({p.path, p.description});
+        table.addRow({p.path, p.stableName, p.description});
     context.console.out(table.render());
     return ExitOk;
 }
