@@ -40,7 +40,7 @@ const QList<CommandEntry> &commands()
 {
     static const QList<CommandEntry> list{
         {"ports", {}, {}, QStringLiteral("列出本机的串口及其说明"),
-         QStringLiteral("列出本机的串口和每个串口的说明（适配器的名称、厂家、VID:PID）。"),
+         QStringLiteral("列出本机的串口、USB 转串口线的稳定名称（/dev/serial/by-id/…）和每个串口的说明（适配器的名称、厂家、VID:PID、序列号）。"),
          {"kx51ctl ports", "kx51ctl ports --json"}, false, runPorts},
         {"read", {}, {"output", "format", "no-phones"}, QStringLiteral("读取模块的全部配置"),
          QStringLiteral("读取模块的全部配置：报警通道设置的 29 次查询，以及十六个电话号码的 16 次查询"
