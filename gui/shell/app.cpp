@@ -10,6 +10,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
 
@@ -35,6 +36,11 @@ App::App(const QStringList &givenPorts, const QString &stableNameFolder)
 
 void App::rescanPorts()
 {
+    // Not under the user's hand: an open list would close and change.
+    if (form1_->Combo1->view()->isVisible()) {
+        QTimer::singleShot(500, this, &App::rescanPorts);
+        return;
+    }
     const PortList ports = EnumComPorts(givenPorts_, portWatch_->stableNameFolder());
     form1_->fillPorts(ports.entries, ports.selected);
 }
