@@ -32,8 +32,7 @@ QString listed(const QList<PortEntry> &ports)
 {
     QString text;
     for (const PortEntry &p : ports)
-        text += QStringLiteral("\n  ")
-            + (!p.text.isEmpty() || p.description.isEmpty() ? p.shown() : p.path + QStringLiteral("  ") + p.description);
+        text += QStringLiteral("\n  ") + p.shown();
     return text;
 }
 

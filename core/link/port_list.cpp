@@ -46,6 +46,14 @@ QList<FoundPort> systemPorts()
 
 }  // namespace
 
+QString PortEntry::shown() const
+{
+    if (given)
+        return path;
+    const QString name = stableName.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(stableName, path);
+    return description.isEmpty() ? name : name + QStringLiteral("  ") + description;
+}
+
 QString defaultStableNameFolder() { return QStringLiteral("/dev/serial/by-id"); }
 
 QMap<QString, QString> stableNamesIn(const QString &folder)
@@ -67,19 +75,15 @@ QList<PortEntry> describePorts(const QList<FoundPort> &found, const QMap<QString
     QList<PortEntry> entries;
     QMap<QString, QString> unclaimed = stableNames;
     for (const FoundPort &p : found) {
-        PortEntry e{p.device, details(p), unclaimed.take(QFileInfo(p.device).canonicalFilePath()), {}};
+        PortEntry e{p.device, details(p), unclaimed.take(QFileInfo(p.device).canonicalFilePath())};
         if (e.stableName.isEmpty())
             e.stableName = unclaimed.take(p.device);
-        const QString name = e.stableName.isEmpty() ? e.path : QStringLiteral("%1 (%2)").arg(e.stableName, e.path);
-        e.text = e.description.isEmpty() ? name : name + QStringLiteral("  ") + e.description;
-        if (e.text == e.path)
-            e.text.clear();
         entries << e;
     }
     // An adapter the scan did not report (it may be busy being set up) is
     // still offered by its stable link.
     for (auto it = unclaimed.cbegin(); it != unclaimed.cend(); ++it)
-        entries << PortEntry{it.key(), {}, it.value(), QStringLiteral("%1 (%2)").arg(it.value(), it.key())};
+        entries << PortEntry{it.key(), {}, it.value()};
     return entries;
 }
 
@@ -90,7 +94,7 @@ PortList makePortList(const QList<PortEntry> &found, const QStringList &givenPat
     if (!givenPaths.isEmpty())
         list.selected = int(list.entries.size());
     for (const QString &path : givenPaths)
-        list.entries.append({path, QStringLiteral("命令行给出的串口"), {}, {}, true});
+        list.entries.append({path, QStringLiteral("命令行给出的串口"), {}, true});
     if (list.entries.size() > MaxPorts) {
         list.entries.resize(MaxPorts);
         list.selected = std::min(list.selected, MaxPorts - 1);

@@ -13,10 +13,11 @@ struct PortEntry {
     QString path;         // what opening uses: /dev/ttyUSB0 here, COM3 on Windows
     QString description;  // what the adapter is, for the tooltip
     QString stableName;   // a link that names this adapter whatever its device (/dev/serial/by-id/...)
-    QString text;         // the list's text; the path when empty
     bool given = false;   // named by the user rather than found by the scan
 
-    QString shown() const { return text.isEmpty() ? path : text; }
+    // The list's text: a given path as given; a port found by the scan by
+    // its stable name (and device) when it has one, then what it is.
+    QString shown() const;
     // What names the port across a new scan: the adapter's stable name when
     // it has one (its device may change when it is plugged in again).
     QString key() const { return stableName.isEmpty() ? path : stableName; }

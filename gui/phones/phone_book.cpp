@@ -85,7 +85,7 @@ void PhoneBook::guardBoxes()
         connect(box, &QLineEdit::inputRejected, this, [box, kind, digits] {
             if (!std::exchange(digits->refusedCharacter, false))
                 return;  // too long: the box simply takes no more
-            ask(box->window(), *refusedKey(kind, QLatin1Char('x')));
+            ask(box->window(), *refusedKey(kind, QLatin1Char('x')));  // the message of any letter
             ui::setTextColour(box, ui::MarkColour);
         });
         // A pasted or dropped number is an edit like a typed one.
