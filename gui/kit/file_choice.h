@@ -1,0 +1,28 @@
+// Every file the user picks goes through chooseFile(): the standard file
+// dialog underneath, a scripted chooser in tests.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kx51 {
+
+struct FileRequest {
+    enum Kind { Open, Save } kind = Open;
+    QString title;
+    QString folder;  // where the dialog starts
+    QString filter;  // "配置文件 (*.kx51.json)"
+    QString suffix;  // added to a saved name without one: ".kx51.json"
+};
+
+// The path chosen, or nullopt when the user cancelled.
+std::optional<QString> chooseFile(QWidget *parent, const FileRequest &request);
+
+// Tests install a chooser that answers instead of showing a dialog.
+using FileChooser = std::function<std::optional<QString>(const FileRequest &)>;
+void setFileChooser(FileChooser chooser);
+
+}  // namespace kx51

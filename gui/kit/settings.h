@@ -1,0 +1,19 @@
+// What the windows remember between runs: one settings store for the whole
+// tool, under the user's configuration folder (~/.config/kx51/kx51.conf).
+#pragma once
+
+#include <QSettings>
+
+namespace kx51 {
+
+namespace setting {
+inline constexpr char ReadBack[] = "write/readBack";  // bool: read back after "设  置"
+inline constexpr char Language[] = "ui/language";     // "zh" (default) or "en"
+}  // namespace setting
+
+inline QSettings appSettings()
+{
+    return QSettings(QStringLiteral("kx51"), QStringLiteral("kx51"));
+}
+
+}  // namespace kx51
