@@ -1,6 +1,6 @@
 #include "cli/module_command.h"
 
-#include "cli/data_folder.h"
+#include "core/store/data_folder.h"
 #include "cli/fleet.h"
 #include "cli/port_choice.h"
 

@@ -1,6 +1,6 @@
 #include "cli/module_job.h"
 
-#include "cli/data_folder.h"
+#include "core/store/data_folder.h"
 #include "cli/frame_decoder.h"
 #include "core/config/from_answers.h"
 #include "core/exchange/plans.h"

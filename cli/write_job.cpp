@@ -1,7 +1,8 @@
 #include "cli/write_job.h"
 
 #include "cli/config_view.h"
-#include "cli/data_folder.h"
+#include "core/store/backups.h"
+#include "core/store/data_folder.h"
 #include "cli/frame_decoder.h"
 #include "cli/text_table.h"
 #include "core/config/checks.h"
@@ -69,14 +70,14 @@ void WriteJob::planWrite(const ModuleConfig &current)
 
 bool WriteJob::saveBackup()
 {
-    const QString path = datedFile(backupFolder(), port(), QDateTime::currentDateTime(), QStringLiteral(".json"));
     QString error;
-    if (!writeJsonFile(path, configDocument(current_, request_.readFields), error)) {
-        finish(ExitUsage, QStringLiteral("无法保存备份 %1：%2。没有写入任何参数。").arg(path, error));
+    const auto path = kx51::saveBackup(current_, request_.readFields, port(), error);
+    if (!path) {
+        finish(ExitUsage, QStringLiteral("无法保存备份到 %1：%2。没有写入任何参数。").arg(backupFolder(), error));
         return false;
     }
-    report_.json["backup"] = path;
-    report_.text = QStringLiteral("写入前的配置已备份到 %1\n").arg(path);
+    report_.json["backup"] = *path;
+    report_.text = QStringLiteral("写入前的配置已备份到 %1\n").arg(*path);
     return true;
 }
 

@@ -29,6 +29,8 @@ private slots:
     void diffAndCopyFollowTheFields();
     void fileRoundTripIsByteStable();
     void partialFileGivesOnlyItsFields();
+    void writtenInPartGivesThoseFieldsBack_data();
+    void writtenInPartGivesThoseFieldsBack();
     void refusedFilesNameTheValue_data();
     void refusedFilesNameTheValue();
     void moduleRangeAllowsWhatAModuleReports();
@@ -117,6 +119,33 @@ void ConfigTest::partialFileGivesOnlyItsFields()
     QCOMPARE(doc->config.channels[4].threshold, 25);
     QCOMPARE(doc->config.channels[4].text, QString("水位"));  // padding spaces are not part of a text
     QCOMPARE(doc->config.alarmCount, factoryConfig().alarmCount);
+}
+
+void ConfigTest::writtenInPartGivesThoseFieldsBack_data()
+{
+    QTest::addColumn<FieldSet>("fields");
+    QTest::addColumn<FieldSet>("back");  // what a reader finds in the file
+    const FieldSet some{{FieldKind::Text, 3}, {FieldKind::Threshold, 9}, {FieldKind::DebounceDelay}};
+    QTest::newRow("everything") << FieldSet::all() << FieldSet::all();
+    QTest::newRow("the settings") << FieldSet::settings() << FieldSet::settings();
+    QTest::newRow("a few") << some << some;
+    QTest::newRow("all numbers") << FieldSet::phones() << FieldSet::phones();
+    QTest::newRow("some numbers: none") << (some | FieldSet{{FieldKind::Phone, 2}}) << some;
+    QTest::newRow("nothing") << FieldSet{} << FieldSet{};
+}
+
+void ConfigTest::writtenInPartGivesThoseFieldsBack()
+{
+    QFETCH(FieldSet, fields);
+    QFETCH(FieldSet, back);
+    const ModuleConfig c = kx51::test::randomConfig(3);
+    QString error;
+    const auto doc = configFromJson(configToJson(c, fields), {}, error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->present, back);
+    ModuleConfig expected = factoryConfig();
+    copyFields(expected, c, back);
+    QCOMPARE(doc->config, expected);
 }
 
 void ConfigTest::refusedFilesNameTheValue_data()

@@ -292,4 +292,37 @@ bool writeJsonFile(const QString &path, const QJsonObject &json, QString &error)
     return true;
 }
 
+QJsonObject configToJson(const ModuleConfig &c, const FieldSet &fields)
+{
+    QJsonObject json = configToJson(c);
+    // Every channel keeps its place (and its name) in the list; only the
+    // keys of the fields given stay in it.
+    QJsonArray channels = json["channels"].toArray();
+    bool anyChannelField = false;
+    for (int i = 0; i < ChannelCount; ++i) {
+        const QJsonObject full = channels[i].toObject();
+        QJsonObject o{{"channel", full["channel"]}};
+        const QString prefix = QStringLiteral("channels[%1].").arg(i);
+        for (FieldId f : (FieldSet::channel(i) & fields).list()) {
+            const QString key = jsonPath(f).mid(prefix.size());
+            o[key] = full[key];
+            anyChannelField = true;
+        }
+        channels[i] = o;
+    }
+    if (anyChannelField)
+        json["channels"] = channels;
+    else
+        json.remove(QStringLiteral("channels"));
+    for (FieldKind kind : {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
+                           FieldKind::DebounceDelay}) {
+        if (!fields.contains({kind}))
+            json.remove(jsonPath({kind}));
+    }
+    // The list of numbers is read whole or not at all.
+    if ((fields & FieldSet::phones()) != FieldSet::phones())
+        json.remove(QStringLiteral("phones"));
+    return json;
+}
+
 }  // namespace kx51

@@ -49,6 +49,11 @@ std::optional<ConfigDocument> configFromJson(const QJsonObject &json, const Conf
 // The whole configuration, every key, in a stable order of keys.
 QJsonObject configToJson(const ModuleConfig &config, const std::optional<QString> &password = std::nullopt);
 
+// Just the given fields (a module read in part): each channel object keeps
+// its name and the keys of its fields given; the phone numbers stand in it
+// only when all sixteen are given.
+QJsonObject configToJson(const ModuleConfig &config, const FieldSet &fields);
+
 // Where a field stands in the file: "channels[4].threshold", "alarmCount",
 // "phones[2]".
 QString jsonPath(FieldId field);

@@ -62,6 +62,10 @@ bool Engine::start(const Plan &plan)
     sent_ = {};
     done_ = {};
     state_ = State::Sending;
+    const quint64 run = runId_;
+    emit started(plan_);
+    if (run != runId_)
+        return true;
     runStep();
     return true;
 }

@@ -74,6 +74,8 @@ public:
     void Uart_Rec(const QByteArray &frame);
 
 signals:
+    // A run begins; its first step follows inside start().
+    void started(const kx51::exchange::Plan &plan);
     void handshakeAnswered();
     void answered(const QByteArray &answer);
     void progress(int value);

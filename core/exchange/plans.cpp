@@ -241,4 +241,26 @@ Plan factoryResetPlan() { return single(Pace::LongLock, req::FactoryReset(), Res
 
 QString relaySwitchText(int relay, bool on) { return QString::number(relay) + QLatin1Char(on ? '_' : 'Q'); }
 
+namespace {
+bool isSetRequest(const QByteArray &request)
+{
+    return request.size() > OpCodeIndex && quint8(request[OpCodeIndex]) == OpSet;
+}
+}  // namespace
+
+bool setsFields(const Step &step) { return isSetRequest(step.request) && !step.fields.isEmpty(); }
+
+bool changesModule(const Plan &plan)
+{
+    for (const Step &step : plan.steps) {
+        if (step.request.size() <= CmdCodeIndex)
+            continue;
+        const auto cmd = Cmd(quint8(step.request[CmdCodeIndex]));
+        // The factory reset is the bare command, without an operation code.
+        if (cmd == Cmd::FactoryReset || (isSetRequest(step.request) && cmd != Cmd::RelayCtrl && cmd != Cmd::ADRead))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace kx51::exchange

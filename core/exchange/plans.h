@@ -51,6 +51,13 @@ Plan passwordQueryPlan();           // 200 ms
 Plan passwordSetPlan(const QString &password);  // 200 ms; exactly two characters
 Plan factoryResetPlan();            // 1000 ms
 
+// True when a run of the plan may change what the module holds: it sends a
+// set request of a setting, a phone number or the password, or a factory
+// reset (not a relay switch, which the module does not keep, nor a read).
+bool changesModule(const Plan &plan);
+// A set request of the configuration (a field the step accounts for).
+bool setsFields(const Step &step);
+
 // The relay request text: "1_" switches relay 1 on, "1Q" off.
 QString relaySwitchText(int relay, bool on);
 

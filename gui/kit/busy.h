@@ -18,16 +18,26 @@ public:
     {
     }
 
+    // Further controls that change the sheet, locked and unlocked with the tabs.
+    void lockWithTabs(QWidget *w) { withTabs_.append(w); }
+
     void lockAll()
     {
         lockTabs();
         exit_->setEnabled(false);
         reselect_->setEnabled(false);
     }
-    void lockTabs() { tabs_->setEnabled(false); }
+    void lockTabs()
+    {
+        tabs_->setEnabled(false);
+        for (QWidget *w : withTabs_)
+            w->setEnabled(false);
+    }
     void unlockAll()
     {
         tabs_->setEnabled(true);
+        for (QWidget *w : withTabs_)
+            w->setEnabled(true);
         exit_->setEnabled(true);
         reselect_->setEnabled(true);
     }
@@ -56,6 +66,7 @@ private:
     QPushButton *exit_;
     QPushButton *reselect_;
     WaitWindow *wait_;
+    QList<QWidget *> withTabs_;
 };
 
 }  // namespace kx51

@@ -2,6 +2,8 @@
 
 #include "core/link/open_failure_text.h"
 
+#include <QCoreApplication>
+
 namespace kx51::msg {
 
 Message confirmExit() { return {QStringLiteral("确认退出"), Buttons::OkCancel, Icon::Question, QStringLiteral("确认退出")}; }
@@ -85,6 +87,36 @@ Message unsendableValues(const QStringList &fields)
     return {QStringLiteral("以下参数不是有效的数值：%1。\n本次没有写入任何参数，请修改后再点“设置”按钮。")
                 .arg(fields.join(QStringLiteral("、"))),
             Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
+Message configOpenFailed(const QString &path, const QString &fault)
+{
+    return {QCoreApplication::translate("msg", "无法打开配置文件“%1”：\n%2\n参数表没有改动。").arg(path, fault),
+            Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
+Message configSaveFailed(const QString &path, const QString &fault)
+{
+    return {QCoreApplication::translate("msg", "无法保存配置文件“%1”：\n%2").arg(path, fault), Buttons::Ok, Icon::Warning,
+            WarningTitle};
+}
+
+Message configUnsavable(const QStringList &problems)
+{
+    return {QCoreApplication::translate("msg", "以下参数的值不能保存，请修改后再保存：\n%1").arg(problems.join(QLatin1Char('\n'))),
+            Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
+Message backupFailed(const QString &fault)
+{
+    return {QCoreApplication::translate("msg", "无法保存写入前的备份：%1").arg(fault), Buttons::Ok, Icon::Warning,
+            WarningTitle};
+}
+
+Message noBackups(const QString &folder)
+{
+    return {QCoreApplication::translate("msg", "还没有备份。\n写入、恢复出厂设置或修改密码之前，模块已读出的参数会自动备份到 %1。")
+                .arg(folder)};
 }
 
 }  // namespace kx51::msg

@@ -55,4 +55,11 @@ Message confirmDefaultNumber();
 Message phoneNumberNotStartingWith1(QChar slotCode);
 Message phoneNumberBadPrefix(QChar slotCode);
 
+// Configuration files and backups; a file is named by its path.
+Message configOpenFailed(const QString &path, const QString &fault);
+Message configSaveFailed(const QString &path, const QString &fault);
+Message configUnsavable(const QStringList &problems);
+Message backupFailed(const QString &fault);
+Message noBackups(const QString &folder);
+
 }  // namespace kx51::msg

@@ -32,6 +32,17 @@ App::App(const QStringList &givenPorts, const QString &stableNameFolder)
     connect(portWatch_, &PortWatch::changed, this, &App::rescanPorts);
     connection_ = new Connection(*this);
     connect(form1_, &PortWindow::exitRequested, this, [this] { askExit(form1_); });
+    connect(form1_, &PortWindow::offlineRequested, this, &App::openOffline);
+}
+
+void App::openOffline()
+{
+    MainWindow *main = mainWindow();
+    main->setOffline(true);
+    form1_->hide();
+    main->show();
+    main->raise();
+    main->activateWindow();
 }
 
 void App::rescanPorts()

@@ -36,6 +36,9 @@ public:
     // Writes the selected port into the status bar of the main window.
     void StatusBar_change();
 
+    // "离线编辑": the main window without a port, to prepare a configuration file.
+    void openOffline();
+
     // "确认退出": OK ends the program at once.
     void askExit(QWidget *over);
 

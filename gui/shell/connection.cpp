@@ -4,6 +4,7 @@
 #include "core/link/frame_link.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/requests.h"
+#include "gui/files/module_memory.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/wait_window.h"
@@ -101,6 +102,9 @@ void Connection::handshakeCompleted()
     wait->setBar(0);
     app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
+    // A module has answered: what was known of another one is no guide.
+    main->memory()->forget();
+    main->setOffline(false);
     main->show();
     main->raise();
     main->activateWindow();

@@ -2,7 +2,11 @@
 
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "gui/files/config_files.h"
+#include "gui/files/module_memory.h"
+#include "gui/files/pending_panel.h"
 #include "gui/kit/busy.h"
+#include "gui/kit/messages.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
@@ -23,6 +27,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QLocale>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
 
@@ -32,6 +37,8 @@ using ui::make;
 using ui::place;
 
 namespace {
+
+constexpr int PendingWidth = 250;
 
 struct Product {
     const char *caption;
@@ -135,8 +142,56 @@ MainWindow::MainWindow(WaitWindow *wait)
     new ServiceFunctions(*debugPage, *factoryPage, *phonePage, *engine_, *busy_, this);
     new PhoneBook(*phonePage, *engine_, *busy_, this);
 
-    setFixedSize(ui::px(12495) - 8, ui::px(8325) - 20);
+    memory_ = new ModuleMemory(*engine_, *link_->port(), *sheet_, *phonePage, this);
+    connect(memory_, &ModuleMemory::backupFailed, this, [this](const QString &error) { ask(this, msg::backupFailed(error)); });
+    files_ = new ConfigFiles(*sheet_, *phonePage, *memory_, this);
+    // Beside the tabs, right of everything the window had: nothing moves.
+    const int sheetRight = ui::px(12495) - 8;
+    pending_ = new PendingPanel(*sheet_, *phonePage, *memory_, central);
+    pending_->setGeometry(sheetRight, ui::px(90), PendingWidth, ui::px(6375));
+    buildMenus();
+
+    setFixedSize(sheetRight + PendingWidth + 8, ui::px(8325) - 20 + menuBar()->sizeHint().height());
     ui::centreOnScreen(this);
+}
+
+void MainWindow::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MenuBar"));
+    QMenu *file = menuBar()->addMenu(tr("文件(&F)"));
+    file->setObjectName(QStringLiteral("MenuFile"));
+    const auto add = [file](const QString &name, const QString &text, const QKeySequence &keys) {
+        QAction *action = file->addAction(text);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        return action;
+    };
+    connect(add(QStringLiteral("ActionOpenConfig"), tr("打开配置…"), QKeySequence::Open), &QAction::triggered,
+            files_, &ConfigFiles::open);
+    connect(add(QStringLiteral("ActionSaveConfig"), tr("保存配置…"), QKeySequence::Save), &QAction::triggered,
+            files_, &ConfigFiles::save);
+    file->addSeparator();
+    connect(add(QStringLiteral("ActionRestoreBackup"), tr("恢复备份…"), {}), &QAction::triggered, files_,
+            &ConfigFiles::restoreBackup);
+    // A file must not change the sheet under a run.
+    busy_->lockWithTabs(file);
+}
+
+QList<QWidget *> MainWindow::moduleControls() const
+{
+    return {sheetPage->Command16, sheetPage->Command17, phonePage->Command7, phonePage->Command8,
+            phonePage->Command3, factoryPage, debugPage};
+}
+
+void MainWindow::setOffline(bool offline)
+{
+    offline_ = offline;
+    for (QWidget *w : moduleControls())
+        w->setEnabled(!offline);
+    if (offline) {
+        memory_->forget();
+        Panel1->setText(tr("离线编辑：未连接模块"));
+    }
 }
 
 void MainWindow::showClock()

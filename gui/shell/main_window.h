@@ -26,6 +26,9 @@ class WaitWindow;
 class Sheet;
 class QuerySequence;
 class WriteSequence;
+class ModuleMemory;
+class ConfigFiles;
+class PendingPanel;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -38,6 +41,14 @@ public:
     WaitWindow *wait() const { return wait_; }
     Busy &busy() const { return *busy_; }
     Sheet *sheet() const { return sheet_; }
+    ModuleMemory *memory() const { return memory_; }
+    ConfigFiles *files() const { return files_; }
+    PendingPanel *pending() const { return pending_; }
+
+    // Without a module (office mode): the sheet and the phone numbers can be
+    // edited, opened and saved; every button that talks to a module is off.
+    void setOffline(bool offline);
+    bool isOffline() const { return offline_; }
 
     QTabWidget *SSTab1;
     FactoryPage *factoryPage;
@@ -60,6 +71,8 @@ protected:
 
 private:
     void showClock();
+    void buildMenus();
+    QList<QWidget *> moduleControls() const;
 
     FrameLink *link_;
     exchange::Engine *engine_;
@@ -68,6 +81,10 @@ private:
     Sheet *sheet_ = nullptr;
     QuerySequence *query_ = nullptr;
     WriteSequence *write_ = nullptr;
+    ModuleMemory *memory_ = nullptr;
+    ConfigFiles *files_ = nullptr;
+    PendingPanel *pending_ = nullptr;
+    bool offline_ = false;
 };
 
 }  // namespace kx51

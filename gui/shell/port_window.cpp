@@ -46,6 +46,14 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     // Escape presses "退 出", the window's cancel button.
     ui::pressOnEscape(this, Command2);
 
+    // Below the frame, which keeps its place and size: the window grows.
+    CommandOffline = new QPushButton(tr("离线编辑"), this);
+    CommandOffline->setObjectName(QStringLiteral("CommandOffline"));
+    CommandOffline->setToolTip(tr("不连接模块，编辑参数并保存为配置文件"));
+    CommandOffline->setGeometry(frame->x() + 12, frame->geometry().bottom() + 6, frame->width() - 24, 26);
+    connect(CommandOffline, &QPushButton::clicked, this, &PortWindow::offlineRequested);
+    setFixedSize(width(), CommandOffline->geometry().bottom() + 8);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(5000);

@@ -19,6 +19,7 @@ public:
     QComboBox *Combo1;
     QPushButton *Command1;  // "连 接"
     QPushButton *Command2;  // "退 出"
+    QPushButton *CommandOffline;  // "离线编辑": the main window without a module
     QTimer *Timer1;         // handshake give-up, 5000 ms
     QTimer *Timer2;         // handshake resend, 800 ms
 
@@ -35,6 +36,7 @@ public:
 
 signals:
     void exitRequested();
+    void offlineRequested();
 
 protected:
     void closeEvent(QCloseEvent *e) override;

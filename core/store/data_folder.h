@@ -1,4 +1,4 @@
-// Where kx51ctl keeps what it writes on its own: backups before a write and
+// Where the tool keeps what it writes on its own: backups before a write and
 // the log of every port, under the user's data folder
 // (~/.local/share/kx51 on Linux).
 #pragma once
@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace kx51::cli {
+namespace kx51 {
 
 QString dataFolder();
 QString defaultLogFolder();  // <data>/logs
@@ -19,4 +19,4 @@ QString portFileName(const QString &port);
 // "<folder>/<port>-<yyyyMMdd-HHmmss-zzz><suffix>"; the folder is made when missing.
 QString datedFile(const QString &folder, const QString &port, const QDateTime &at, const QString &suffix);
 
-}  // namespace kx51::cli
+}  // namespace kx51

@@ -1,9 +1,9 @@
-#include "cli/data_folder.h"
+#include "core/store/data_folder.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
-namespace kx51::cli {
+namespace kx51 {
 
 QString dataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
@@ -32,4 +32,4 @@ QString datedFile(const QString &folder, const QString &port, const QDateTime &a
                                  at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + suffix);
 }
 
-}  // namespace kx51::cli
+}  // namespace kx51

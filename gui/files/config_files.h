@@ -1,0 +1,47 @@
+// "打开配置…", "保存配置…" and "恢复备份…": configuration files (the
+// format kx51ctl reads and writes, extension .kx51.json) in and out of the
+// sheet and the phone book.
+//
+// A file opened fills the fields it gives and marks exactly those whose
+// value differs from what the module is known to hold (or that it has not
+// told yet), so that "设  置" and "设置号码" write exactly those. A file that
+// cannot be read, or is not a valid configuration, changes nothing.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace kx51 {
+
+class Sheet;
+class PhonePage;
+class ModuleMemory;
+
+class ConfigFiles : public QObject {
+    Q_OBJECT
+public:
+    ConfigFiles(Sheet &sheet, PhonePage &phones, const ModuleMemory &memory, QWidget *window);
+
+    void open();
+    void save();
+    void restoreBackup();
+
+    // Loads a file as "打开配置…" does; false (and a message) when it could not.
+    bool load(const QString &path);
+    // Writes what the windows show; false (and a message) when it could not.
+    bool saveTo(const QString &path);
+
+private:
+    bool sheetEditable() const;
+    QString startFolder() const;
+    void rememberFolder(const QString &path);
+
+    Sheet &sheet_;
+    PhonePage &phones_;
+    const ModuleMemory &memory_;
+    QWidget *window_;
+};
+
+}  // namespace kx51

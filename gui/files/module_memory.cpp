@@ -1,0 +1,69 @@
+#include "gui/files/module_memory.h"
+
+#include "core/exchange/engine.h"
+#include "core/exchange/plans.h"
+#include "core/link/serial_line.h"
+#include "core/protocol/answers.h"
+#include "core/protocol/requests.h"
+#include "core/store/backups.h"
+#include "gui/files/shown_config.h"
+
+#include <QTimer>
+
+namespace kx51 {
+
+ModuleMemory::ModuleMemory(exchange::Engine &engine, SerialLine &line, Sheet &sheet, PhonePage &phones,
+                           QObject *parent)
+    : QObject(parent), engine_(engine), line_(line), sheet_(sheet), phones_(phones)
+{
+    connect(&engine, &exchange::Engine::answered, this, [this](const QByteArray &answer) {
+        if (!rsp::acceptedAnswer(answer))
+            return;
+        record_.answered(answer);
+        emit changed();
+    });
+    connect(&engine, &exchange::Engine::started, this, &ModuleMemory::runStarted);
+    connect(&engine, &exchange::Engine::stepDone, this, &ModuleMemory::stepDone);
+}
+
+void ModuleMemory::forget()
+{
+    record_.forget();
+    emit changed();
+}
+
+void ModuleMemory::runStarted(const exchange::Plan &plan)
+{
+    if (!exchange::changesModule(plan) || record_.isEmpty())
+        return;
+    // The record is taken now, before the first request; the file is
+    // written once that request is on its way, so the backup costs the
+    // exchange no time.
+    const ModuleRecord before = record_;
+    const QString port = line_.path();
+    QTimer::singleShot(0, this, [this, before, port] {
+        QString error;
+        if (const auto path = saveBackup(before.config(), before.known(), port, error))
+            lastBackup_ = *path;
+        else
+            emit backupFailed(error);
+    });
+}
+
+void ModuleMemory::stepDone(int index)
+{
+    const exchange::Step &step = engine_.plan().steps[index];
+    if (step.request == req::FactoryReset()) {
+        // Whatever the module held is gone; what it holds now is read anew.
+        forget();
+        return;
+    }
+    if (!exchange::setsFields(step))
+        return;
+    // The controls are locked while a write runs: they still show what its
+    // requests were built from.
+    record_.written(shownConfig(sheet_, phones_), step.fields);
+    emit changed();
+}
+
+}  // namespace kx51
