@@ -2,6 +2,8 @@
 
 #include "core/link/open_failure_text.h"
 
+#include <QCoreApplication>
+
 namespace kx51::msg {
 
 Message confirmExit() { return {QStringLiteral("确认退出"), Buttons::OkCancel, Icon::Question, QStringLiteral("确认退出")}; }
@@ -85,6 +87,12 @@ Message unsendableValues(const QStringList &fields)
     return {QStringLiteral("以下参数不是有效的数值：%1。\n本次没有写入任何参数，请修改后再点“设置”按钮。")
                 .arg(fields.join(QStringLiteral("、"))),
             Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
+Message trafficSaveFailed(const QString &path, const QString &reason)
+{
+    return {QCoreApplication::translate("Messages", "无法保存通信记录 %1：%2").arg(path, reason), Buttons::Ok,
+            Icon::Warning, WarningTitle};
 }
 
 }  // namespace kx51::msg

@@ -22,6 +22,7 @@ class SheetPage;
 class FactoryPage;
 class DebugPage;
 class PhonePage;
+class TrafficWindow;
 class WaitWindow;
 class Sheet;
 class QuerySequence;
@@ -51,6 +52,10 @@ public:
     QLabel *Panel3;         // clock
     QTimer *Timer5;         // clock, 1000 ms
 
+public slots:
+    // Opens the window "通信记录", made on first use.
+    void showTraffic();
+
 signals:
     void exitRequested();
     void reselectRequested();
@@ -68,6 +73,7 @@ private:
     Sheet *sheet_ = nullptr;
     QuerySequence *query_ = nullptr;
     WriteSequence *write_ = nullptr;
+    TrafficWindow *traffic_ = nullptr;
 };
 
 }  // namespace kx51
