@@ -1,7 +1,7 @@
 // The record of one port's line: every frame sent and gathered, one line
 // each, "<date time.ms> tx|rx <hex bytes>", and "#" lines for what the
 // command did. The payload of a password frame is never written: its bytes
-// show as "**".
+// show as "**" (maskedHex).
 #pragma once
 
 #include <QFile>
@@ -28,9 +28,5 @@ private:
     QFile file_;
     QString error_;
 };
-
-// The bytes as the log shows them: upper-case hex pairs separated by
-// spaces, a password's payload as "**".
-QString loggedHex(const QByteArray &bytes);
 
 }  // namespace kx51::cli

@@ -1,10 +1,10 @@
 #include "cli/module_job.h"
 
 #include "core/store/data_folder.h"
-#include "cli/frame_decoder.h"
 #include "core/config/from_answers.h"
 #include "core/exchange/plans.h"
 #include "core/link/open_failure_text.h"
+#include "core/protocol/frame_text.h"
 
 #include <QDateTime>
 

@@ -3,10 +3,10 @@
 #include "cli/config_view.h"
 #include "core/store/backups.h"
 #include "core/store/data_folder.h"
-#include "cli/frame_decoder.h"
 #include "cli/text_table.h"
 #include "core/config/checks.h"
 #include "core/exchange/plans.h"
+#include "core/protocol/frame_text.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -30,6 +30,8 @@ private slots:
     void framesHoldOnlyTheirOwnBytes();
     void framesWaitWhileAReceiverWaitsOnTheUser();
     void lengthAwareTakesAWholeAnswerAtOnce();
+    void everyFrameSaysWhatEndedIt_data();
+    void everyFrameSaysWhatEndedIt();
     void megabyteOfGarbageLeavesTheLinkResponsive();
 
 private:
@@ -149,6 +151,31 @@ void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()
     pty->write(frame(5, 3, "1"));
     QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 2, 1000);
     QCOMPARE(frames[1], frame(5, 3, "1"));
+}
+
+void LinkTest::everyFrameSaysWhatEndedIt_data()
+{
+    QTest::addColumn<bool>("lengthAware");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<FrameLink::FrameEnd>("end");
+    const QByteArray whole = frame(10, 3, "\x33"), cut = frame(5, 3, "1");
+    QTest::newRow("whole answer, by quiet time") << false << whole << FrameLink::FrameEnd::Quiet;
+    QTest::newRow("whole answer, length-aware") << true << whole << FrameLink::FrameEnd::WholeAnswer;
+    QTest::newRow("cut answer, length-aware") << true << cut << FrameLink::FrameEnd::Quiet;
+}
+
+void LinkTest::everyFrameSaysWhatEndedIt()
+{
+    QFETCH(bool, lengthAware);
+    QFETCH(QByteArray, bytes);
+    QFETCH(FrameLink::FrameEnd, end);
+    link->setLengthAware(lengthAware);
+    QList<std::pair<QByteArray, FrameLink::FrameEnd>> ended;
+    connect(link, &FrameLink::frameEnded, this,
+            [&](const QByteArray &f, FrameLink::FrameEnd e) { ended.append({f, e}); });
+    pty->write(bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 1, 1000);
+    QCOMPARE(ended, (QList<std::pair<QByteArray, FrameLink::FrameEnd>>{{bytes, end}}));
 }
 
 void LinkTest::megabyteOfGarbageLeavesTheLinkResponsive()

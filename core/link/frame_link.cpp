@@ -12,7 +12,7 @@ FrameLink::FrameLink(QObject *timerOwner, QObject *parent)
     // A coarse timer may fire up to 5% early or late and would split or
     // join bursts that are ~100 ms apart at random.
     Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, &FrameLink::quietTick);
+    connect(Timer1, &QTimer::timeout, this, [this] { endFrame(FrameEnd::Quiet); });
     connect(port_, &SerialLine::readyRead, this, &FrameLink::ComTR);
 }
 
@@ -41,7 +41,7 @@ void FrameLink::ComTR()
     if (!any)
         return;
     if (lengthAware_ && rsp::acceptedAnswer(QByteArrayView(RxBuf.data(), RxPos)))
-        quietTick();
+        endFrame(FrameEnd::WholeAnswer);
     else
         Timer1->start();
 }
@@ -53,13 +53,15 @@ void FrameLink::clear()
     held_.clear();
 }
 
-void FrameLink::quietTick()
+void FrameLink::endFrame(FrameEnd end)
 {
     Timer1->stop();
     if (RxPos == 0)
         return;
-    held_.append(QByteArray(reinterpret_cast<const char *>(RxBuf.data()), RxPos));
+    const QByteArray frame(reinterpret_cast<const char *>(RxBuf.data()), RxPos);
     RxPos = 0;
+    held_.append(frame);
+    emit frameEnded(frame, end);
     if (!handing_)
         handOver();
 }

@@ -28,6 +28,13 @@ public:
     // window that owns the line), else of the link.
     explicit FrameLink(QObject *timerOwner = nullptr, QObject *parent = nullptr);
 
+    // What ended a received frame.
+    enum class FrameEnd {
+        Quiet,        // the line was quiet for the quiet time
+        WholeAnswer,  // its last byte made it a whole answer (length-aware)
+    };
+    Q_ENUM(FrameEnd)
+
     RxBuffer RxBuf{};
     quint8 RxPos = 0;
     QTimer *Timer1;  // quiet time, 100 ms
@@ -51,9 +58,13 @@ public:
 signals:
     void frameGathered(const QByteArray &frame);
     void frameSent(const QByteArray &frame);
+    // For a record of the line: every received frame at the moment it ends,
+    // with what ended it, even while frameGathered is held back. Unheard,
+    // it costs the frame link one test of a flag.
+    void frameEnded(const QByteArray &frame, kx51::FrameLink::FrameEnd end);
 
 private:
-    void quietTick();
+    void endFrame(FrameEnd end);
     void handOver();
 
     SerialLine *port_;

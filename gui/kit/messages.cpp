@@ -119,4 +119,10 @@ Message noBackups(const QString &folder)
                 .arg(folder)};
 }
 
+Message trafficSaveFailed(const QString &path, const QString &reason)
+{
+    return {QCoreApplication::translate("Messages", "无法保存通信记录 %1：%2").arg(path, reason), Buttons::Ok,
+            Icon::Warning, WarningTitle};
+}
+
 }  // namespace kx51::msg

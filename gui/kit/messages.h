@@ -44,6 +44,9 @@ Message queryGaveUp();
 // The write: marked fields whose text is not a number, by name.
 Message unsendableValues(const QStringList &fields);
 
+// The traffic record could not be saved: the file and the system's reason.
+Message trafficSaveFailed(const QString &path, const QString &reason);
+
 // The service functions.
 Message passwordTooShort();
 Message passwordRetype();

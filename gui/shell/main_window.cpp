@@ -22,6 +22,7 @@
 #include "gui/sheet/write_sequence.h"
 #include "gui/shell/product_picture.h"
 #include "gui/shell/product_site.h"
+#include "gui/traffic/traffic_window.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -197,6 +198,15 @@ void MainWindow::setOffline(bool offline)
 void MainWindow::showClock()
 {
     Panel3->setText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+}
+
+void MainWindow::showTraffic()
+{
+    if (!traffic_)
+        traffic_ = new TrafficWindow(*link_, this);
+    traffic_->show();
+    traffic_->raise();
+    traffic_->activateWindow();
 }
 
 MainWindow::~MainWindow() = default;

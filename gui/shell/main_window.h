@@ -22,6 +22,7 @@ class SheetPage;
 class FactoryPage;
 class DebugPage;
 class PhonePage;
+class TrafficWindow;
 class WaitWindow;
 class Sheet;
 class QuerySequence;
@@ -62,6 +63,10 @@ public:
     QLabel *Panel3;         // clock
     QTimer *Timer5;         // clock, 1000 ms
 
+public slots:
+    // Opens the window "通信记录", made on first use.
+    void showTraffic();
+
 signals:
     void exitRequested();
     void reselectRequested();
@@ -85,6 +90,7 @@ private:
     ConfigFiles *files_ = nullptr;
     PendingPanel *pending_ = nullptr;
     bool offline_ = false;
+    TrafficWindow *traffic_ = nullptr;
 };
 
 }  // namespace kx51

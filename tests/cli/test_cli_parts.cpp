@@ -2,10 +2,9 @@
 // write plans' frames back to their values, the log hides a password, the
 // table lines up Chinese text, and the exit status of several modules.
 #include "cli/exit_codes.h"
-#include "cli/frame_decoder.h"
-#include "cli/frame_log.h"
 #include "cli/text_table.h"
 #include "core/exchange/plans.h"
+#include "core/protocol/frame_text.h"
 #include "core/protocol/requests.h"
 #include "support/random_config.h"
 
@@ -77,7 +76,7 @@ void CliPartsTest::logHidesThePassword()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, logged);
-    QCOMPARE(loggedHex(bytes), logged);
+    QCOMPARE(maskedHex(bytes), logged);
 }
 
 void CliPartsTest::tableAlignsChineseText()

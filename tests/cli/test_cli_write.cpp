@@ -4,10 +4,10 @@
 // writes changes nothing; a value that does not survive the trip is a
 // mismatch; --dry-run sends no set frame; Ctrl+C leaves the unsent fields
 // reported as unsent.
-#include "cli/frame_decoder.h"
 #include "cli_process.h"
 #include "core/config/config_json.h"
 #include "core/exchange/plans.h"
+#include "core/protocol/frame_text.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
@@ -54,7 +54,7 @@ QList<QByteArray> setFrames(const QList<QByteArray> &requests)
 {
     QList<QByteArray> sets;
     for (const QByteArray &r : requests) {
-        if (cli::decodeSetFrame(r))
+        if (decodeSetFrame(r))
             sets << r;
     }
     return sets;

@@ -1,0 +1,48 @@
+// The window "通信记录": every frame the tool sends and receives on its
+// line, one line each: the time to the millisecond, the direction, the
+// frame in the sheet's words (junk as junk), what ended a received frame,
+// and the bytes in hex. A password never shows (frame_text.h).
+//
+// Closed, it costs nothing: it listens to the frame link only while it is
+// shown, and forgets its record when it is closed.
+#pragma once
+
+#include "core/link/frame_link.h"
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+namespace kx51 {
+
+class TrafficWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Lines kept; the oldest go first, so a long session stays bounded.
+    static constexpr int MaxLines = 10000;
+
+    // A window of its own, owned by parent when one is given.
+    explicit TrafficWindow(FrameLink &link, QWidget *parent = nullptr);
+
+    QPlainTextEdit *record;
+    QPushButton *saveButton;   // "保存…"
+    QPushButton *clearButton;  // "清除"
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+
+private:
+    void listen();
+    void stopListening();
+    void sent(const QByteArray &frame);
+    void received(const QByteArray &frame, FrameLink::FrameEnd end);
+    void addLine(const QString &direction, const QString &words, const QByteArray &frame);
+    void save();
+
+    FrameLink &link_;
+    QList<QMetaObject::Connection> connections_;
+};
+
+}  // namespace kx51

@@ -1,0 +1,77 @@
+// Frames in words, as the traffic view shows them: requests by what they
+// ask or set, answers by the fields they fill, junk with the reason the
+// engine drops it, and never a password.
+#include "core/protocol/frame_text.h"
+#include "core/protocol/requests.h"
+
+#include <QTest>
+
+using namespace kx51;
+
+namespace {
+const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+QByteArray frame(const char *hex) { return Head + QByteArray::fromHex(hex); }
+}  // namespace
+
+class FrameTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void sentFrames_data();
+    void sentFrames();
+    void receivedFrames_data();
+    void receivedFrames();
+};
+
+void FrameTextTest::sentFrames_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("channel query") << req::AlarmMsgQuery(QChar('2')) << "AlarmMsg DI2 查询";
+    QTest::newRow("phone query") << req::TelNumQuery("5") << "TelNum 号码5 查询";
+    QTest::newRow("analog read") << req::ADRead() << "ADRead 查询";
+    QTest::newRow("alarm set") << *req::AlarmSet("30A") << "Alarm 设置 报警次数=3，报警时间间隔=10min";
+    QTest::newRow("text set") << req::AlarmMsgSet("2水位过高") << "AlarmMsg DI2 设置 DI2 报警信息=水位过高";
+    QTest::newRow("phone set") << *req::TelNumSet("413912345678") << "TelNum 号码5 设置 号码5=13912345678";
+    QTest::newRow("password set") << *req::PwsSet("鹤鸣") << "PWS 设置 密码=**";
+    QTest::newRow("relay") << req::RelayCtrl("2Q") << "RelayCtrl 继电器2关";
+    QTest::newRow("factory reset") << req::FactoryReset() << "FactoryReset 恢复出厂设置";
+    QTest::newRow("set cut short") << req::MsgVSet("0").left(11) << "MsgV 设置";
+    QTest::newRow("no head") << QByteArray::fromHex("0103") << "无法识别的帧";
+}
+
+void FrameTextTest::sentFrames()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, text);
+    QCOMPARE(sentFrameText(frame), text);
+}
+
+void FrameTextTest::receivedFrames_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("relay and numbers") << frame("0503318001 02") << "MsgSend DI1 应答 DI1 报警继电器=继电器2，DI1 报警号码=1、16";
+    QTest::newRow("password") << frame("0103B189E851") << "PWS 应答 密码=**";
+    QTest::newRow("version") << frame("0B03") + "V3.0.7" << "SoftVer 应答 版本号=V3.0.7";
+    QTest::newRow("digital inputs") << frame("0C0300010100")
+                                    << "IORead 应答 开关量1=低，开关量2=高，开关量3=高，开关量4=低";
+    QTest::newRow("bytes beyond the answer") << frame("0D031EAABB") << "TimeDelay 应答 抖动延时=30s（另有 2 个多余字节）";
+    QTest::newRow("no such channel") << frame("0503") + "Z" + QByteArray(3, '\0') << "MsgSend 应答 不对应任何通道或号码";
+    QTest::newRow("noise") << QByteArray::fromHex("AABBCC") << "无效数据 3 字节（无帧头）";
+    QTest::newRow("noise before an answer") << QByteArray::fromHex("AA") + frame("0B03") + "V3.0.7"
+                                            << "无效数据 17 字节（无帧头）";
+    QTest::newRow("head cut") << Head.left(5) << "无效数据 5 字节（不完整）";
+    QTest::newRow("answer cut") << frame("050331") << "无效数据 11 字节（MsgSend DI1 应答不完整，应为 14 字节）";
+    QTest::newRow("a request") << req::ADRead() << "无效数据 10 字节（ADRead 不是应答，操作码 1）";
+    QTest::newRow("unanswered command") << frame("0803") << "无效数据 10 字节（RelayCtrl 没有应答）";
+}
+
+void FrameTextTest::receivedFrames()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, text);
+    QCOMPARE(receivedFrameText(frame), text);
+}
+
+QTEST_GUILESS_MAIN(FrameTextTest)
+#include "test_frame_text.moc"
