@@ -5,6 +5,7 @@
 #include "cli/frame_decoder.h"
 #include "cli/text_table.h"
 #include "core/config/checks.h"
+#include "core/config/read_back.h"
 #include "core/exchange/plans.h"
 
 #include <QDateTime>
@@ -147,7 +148,8 @@ void WriteJob::verify()
             return;
         }
         readBack_ = readBack;
-        mismatched_ = diff(readBack, values_) & sent_;
+        // A read-back that ran to its end has had an answer for every field it asked for.
+        mismatched_ = unconfirmed(values_, readBack, sent_, sent_);
         verified_ = sent_ - mismatched_;
         report_.verified = verified_.size();
         if (mismatched_.isEmpty())

@@ -75,6 +75,9 @@ public:
 
 signals:
     void handshakeAnswered();
+    // A step begins (again, for a send repeated after a time-out), before
+    // anything of it happens.
+    void stepStarted(int index);
     void answered(const QByteArray &answer);
     void progress(int value);
     void progressClosed();

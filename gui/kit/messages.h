@@ -1,6 +1,7 @@
 // The texts of every message box, with their buttons, icons and titles.
 #pragma once
 
+#include "core/config/fields.h"
 #include "gui/kit/message_box.h"
 
 #include <QStringList>
@@ -43,6 +44,12 @@ Message queryGaveUp();
 
 // The write: marked fields whose text is not a number, by name.
 Message unsendableValues(const QStringList &fields);
+
+// The read-back after a write: the fields it did not confirm, each with
+// the value written and the value read back (or that none came); complete
+// tells whether the read-back ran to its end.
+Message readBackUnconfirmed(const FieldSet &fields, const ModuleConfig &written, const ModuleConfig &readBack,
+                            const FieldSet &answered, bool complete);
 
 // The service functions.
 Message passwordTooShort();
