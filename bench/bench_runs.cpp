@@ -140,7 +140,7 @@ QList<Run> writeVerifiedRuns(int runs)
         out.append({0, 0, false, "no connection to the simulator"});
         return out;
     }
-    tool.sheet().ReadBackCheck->click();
+    tool.sheet().ReadBackCheck->setChecked(true);
     // Every field was sent, so every query is asked again.
     const int readBackSteps = int(exchange::readBackPlan(FieldSet::settings()).steps.size());
     for (int k = 0; k < runs; ++k) {
