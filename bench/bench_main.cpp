@@ -3,6 +3,9 @@
 // allows, then "ratio R" (median run over that floor).
 //   kx51-bench query [--runs N]        "查  询", the whole sheet read
 //   kx51-bench write [--runs N]        "设  置", every field marked
+//   kx51-bench write-verified [--runs N]
+//                                      the same with "写入后回读校验" ticked:
+//                                      the write and its read-back
 //   kx51-bench roundtrip [--configs N] copies random configurations between
 //                                      two simulators and counts differences
 //   kx51-bench startup [--runs N]      start-up to the first painted window
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTemporaryDir>
 #include <cstdio>
 
 using namespace kx51;
@@ -54,6 +58,10 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings of its own: what a user ticked must not change what is
+    // timed, nor the runs what the user ticked.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (app.arguments().value(1) == "fleet")
         return bench::fleet(app.arguments());  // options of its own
@@ -62,7 +70,7 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Times the tool's sequences against the module simulator."));
     options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, roundtrip, startup, soak, cli-read or fleet"));
+    options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, write-verified, roundtrip, startup, soak, cli-read or fleet"));
     options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
     options.addOption(
         {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
@@ -73,6 +81,8 @@ int main(int argc, char *argv[])
         return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
     if (what == "write")
         return bench::report("write", bench::writeRuns(runs)) ? 0 : 1;
+    if (what == "write-verified")
+        return bench::report("write-verified", bench::writeVerifiedRuns(runs)) ? 0 : 1;
     if (what == "cli-read")
         return bench::cliReadRuns(runs) ? 0 : 1;
     if (what == "startup")

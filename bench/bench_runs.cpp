@@ -1,5 +1,6 @@
 #include "bench_runs.h"
 
+#include "core/exchange/plans.h"
 #include "core/protocol/frame.h"
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_page.h"
@@ -38,6 +39,38 @@ qint64 lastLogged(const SimProcess &sim)
     const QList<LoggedFrame> log = sim.log();
     return log.isEmpty() ? 0 : log.last().ms + 1;
 }
+
+// When request n (counted from 0) arrived; -1 before it has.
+qint64 requestArrival(const SimProcess &sim, qsizetype n)
+{
+    for (const LoggedFrame &f : sim.log()) {
+        if (f.fromTool && n-- == 0)
+            return f.ms;
+    }
+    return -1;
+}
+
+// A full sheet, every field touched; run k writes texts of its own.
+void fillWholeSheet(ToolSession &tool, int k)
+{
+    SheetPage &page = tool.sheet();
+    page.Text27->setText("5");
+    page.Text28->setText("60");
+    page.Text30->setText("1.0");
+    page.Text31->setText("30");
+    for (int i = 0; i < ChannelCount; ++i)
+        page.alarmTexts[i]->setText(QStringLiteral("报警信息%1").arg(k * 12 + i));
+    for (QLineEdit *t : page.thresholds)
+        t->setText("2.5");
+    for (QWidget *w : tool.main().sheet()->markedControls())
+        mark(w);
+}
+
+// 500 ms before a fully marked sheet's first step on the first run, then
+// the interval the last step of the previous run set; then its schedule.
+constexpr double WriteScheduleSeconds = 6.85;
+double writeLead(int run) { return run == 0 ? 0.5 : 0.2; }
+constexpr int WriteFrames = 29;
 
 }  // namespace
 
@@ -79,34 +112,55 @@ QList<Run> writeRuns(int runs)
         out.append({0, 0, false, "no connection to the simulator"});
         return out;
     }
-    SheetPage &page = tool.sheet();
     for (int k = 0; k < runs; ++k) {
-        // A full sheet, every field touched.
-        page.Text27->setText("5");
-        page.Text28->setText("60");
-        page.Text30->setText("1.0");
-        page.Text31->setText("30");
-        for (int i = 0; i < ChannelCount; ++i)
-            page.alarmTexts[i]->setText(QStringLiteral("报警信息%1").arg(k * 12 + i));
-        for (QLineEdit *t : page.thresholds)
-            t->setText("2.5");
-        for (QWidget *w : tool.main().sheet()->markedControls())
-            mark(w);
-        // The first step waits 500 ms on the first run, afterwards the
-        // interval the last step of the previous run set.
-        const double lead = k == 0 ? 0.5 : 0.2;
+        fillWholeSheet(tool, k);
         const qsizetype before = sim.requests().size();
         QElapsedTimer clock;
         clock.start();
         const bool ended = tool.runSequence("Command17", 20000);
         Run run;
         run.seconds = clock.nsecsElapsed() / 1e9;
-        run.floor = lead + 6.85;
+        run.floor = writeLead(k) + WriteScheduleSeconds;
         test::pause(300);
         const qsizetype frames = sim.requests().size() - before;
-        run.valid = ended && frames == 29;
+        run.valid = ended && frames == WriteFrames;
         if (!run.valid)
             run.note = QStringLiteral("%1 frames sent").arg(frames);
+        out << run;
+    }
+    return out;
+}
+
+QList<Run> writeVerifiedRuns(int runs)
+{
+    SimProcess sim({"--blank"});
+    ToolSession tool(sim.path(), false);
+    QList<Run> out;
+    if (!tool.connectToModule()) {
+        out.append({0, 0, false, "no connection to the simulator"});
+        return out;
+    }
+    tool.sheet().ReadBackCheck->setChecked(true);
+    // Every field was sent, so every query is asked again.
+    const int readBackSteps = int(exchange::readBackPlan(FieldSet::settings()).steps.size());
+    for (int k = 0; k < runs; ++k) {
+        fillWholeSheet(tool, k);
+        const qsizetype before = sim.requests().size();
+        QElapsedTimer clock;
+        clock.start();
+        const bool ended = tool.runSequence("Command17", 40000);
+        Run run;
+        run.seconds = clock.nsecsElapsed() / 1e9;
+        test::pause(300);
+        // The write's schedule, then the read-back as a query: its bytes on
+        // the line and, per exchange, the quiet time and the step.
+        const qint64 readBackFrom = requestArrival(sim, before + WriteFrames);
+        run.floor = writeLead(k) + WriteScheduleSeconds + lineSeconds(sim, readBackFrom) + readBackSteps * 0.105;
+        const qsizetype frames = sim.requests().size() - before;
+        const FieldSet red = tool.main().sheet()->markedFields();
+        run.valid = ended && frames == WriteFrames + readBackSteps && red.isEmpty() && tool.boxes.unexpected.isEmpty();
+        if (!run.valid)
+            run.note = QStringLiteral("%1 frames sent, %2 fields red %3").arg(frames).arg(red.size()).arg(tool.boxes.unexpected.join("; "));
         out << run;
     }
     return out;

@@ -17,6 +17,8 @@ struct Run {
 QList<Run> queryRuns(int runs);
 // "设  置" with every field marked, repeated.
 QList<Run> writeRuns(int runs);
+// The same with "写入后回读校验" ticked: each write and its read-back.
+QList<Run> writeVerifiedRuns(int runs);
 
 // Prints the runs and, last, "ratio R": the median of run over floor.
 // Returns false when a run was invalid.

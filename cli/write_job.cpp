@@ -5,6 +5,7 @@
 #include "core/store/data_folder.h"
 #include "cli/text_table.h"
 #include "core/config/checks.h"
+#include "core/config/read_back.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/frame_text.h"
 
@@ -148,7 +149,8 @@ void WriteJob::verify()
             return;
         }
         readBack_ = readBack;
-        mismatched_ = diff(readBack, values_) & sent_;
+        // A read-back that ran to its end has had an answer for every field it asked for.
+        mismatched_ = unconfirmed(values_, readBack, sent_, sent_);
         verified_ = sent_ - mismatched_;
         report_.verified = verified_.size();
         if (mismatched_.isEmpty())

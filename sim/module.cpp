@@ -57,6 +57,39 @@ bool isQueryWithSelector(quint8 cmd)
     return cmd == code(Cmd::TelNum) || cmd == code(Cmd::AlarmMsg) || cmd == code(Cmd::MsgSend);
 }
 
+// The fields a well-formed set request carries.
+FieldSet carriedFields(quint8 cmd, QByteArrayView payload)
+{
+    FieldSet fields;
+    switch (static_cast<Cmd>(cmd)) {
+    case Cmd::TelNum:
+        if (const auto slot = slotFromCode(at(payload, 0)))
+            fields.insert({FieldKind::Phone, *slot - 1});
+        break;
+    case Cmd::Alarm: fields = {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}; break;
+    case Cmd::AlarmMsg:
+        if (const auto channel = channelFromCode(at(payload, 0)))
+            fields.insert({FieldKind::Text, *channel});
+        break;
+    case Cmd::MsgSend:
+        if (const auto channel = channelFromCode(at(payload, 0)))
+            fields = {{FieldKind::Relay, *channel}, {FieldKind::Numbers, *channel}};
+        break;
+    case Cmd::MsgV:
+        for (int i = 0; i < ChannelCount; ++i)
+            fields.insert(levelOrThreshold(i));
+        break;
+    case Cmd::OpenChSend:
+        for (int i = 0; i < ChannelCount; ++i)
+            fields.insert({FieldKind::Enabled, i});
+        break;
+    case Cmd::WndCft: fields = {{FieldKind::WindowCoefficient}}; break;
+    case Cmd::TimeDelayRead: fields = {{FieldKind::DebounceDelay}}; break;
+    default: break;
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::optional<int> requestLength(quint8 cmd, quint8 op)
@@ -122,6 +155,8 @@ Module::Outcome Module::handle(QByteArrayView request)
         if (!out.answer)
             return ignored;
     } else {
+        if (carriedFields(cmd, request.sliced(PayloadIndex)).intersects(options_.ignoredSets))
+            return {};
         if (!applySet(cmd, request.sliced(PayloadIndex)))
             return ignored;
         if (options_.ackWrites)

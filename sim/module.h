@@ -3,6 +3,7 @@
 // clock, no line, no file.
 #pragma once
 
+#include "core/config/fields.h"
 #include "sim/module_state.h"
 
 #include <QByteArray>
@@ -23,6 +24,9 @@ struct ModuleOptions {
     // Fill an alarm text's answer with spaces up to 20 characters and end
     // it with one code 0, instead of code 0 up to 21 characters.
     bool spaceFill = false;
+    // Set requests that carry one of these fields are neither applied nor
+    // answered, as by a module that lost them.
+    FieldSet ignoredSets;
 };
 
 class Module {

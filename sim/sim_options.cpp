@@ -1,7 +1,10 @@
 #include "sim/sim_options.h"
 
+#include "core/config/config_json.h"
+
 #include <QCommandLineParser>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,6 +72,11 @@ SimOptions parseOptions(const QStringList &arguments)
         {"ack-writes", "Answer every set request with its command, op code 3 and the payload the "
                        "matching query would get."},
         {"silent", "Answer nothing (set requests are still applied)."},
+        {"ignore-set", "Neither apply nor answer the set requests that carry FIELD, named by its path in "
+                       "the configuration file: channels[5].text, channels[4].threshold, alarmCount, "
+                       "phones[2]. A request carries a whole row: ignoring channels[0].level ignores every "
+                       "level and threshold. Repeatable.",
+         "FIELD"},
         {"drop", "Leave a share P (0..1) of answers unsent.", "P"},
         {"split", "Send every answer in two halves, MS milliseconds apart.", "MS"},
         {"garbage", "Send 1 to 8 noise bytes before a share P (0..1) of answers.", "P"},
@@ -93,6 +101,13 @@ SimOptions parseOptions(const QStringList &arguments)
         if (fill != "zero" && fill != "space")
             refuse("text-fill", fill, "zero or space");
         o.module.spaceFill = fill == "space";
+    }
+    for (const QString &path : parser.values("ignore-set")) {
+        const QList<FieldId> &all = allFields();
+        const auto field = std::find_if(all.begin(), all.end(), [&path](FieldId f) { return jsonPath(f) == path; });
+        if (field == all.end())
+            refuse("ignore-set", path, "a field's path in the configuration file, such as channels[5].text");
+        o.module.ignoredSets.insert(*field);
     }
     o.line.pacing = !parser.isSet("no-pacing");
     o.line.replyDelayMs = milliseconds(parser, "reply-delay", 0);

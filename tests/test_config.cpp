@@ -2,6 +2,7 @@
 // the file format with its refusals, the rules, and answers read into it.
 #include "core/config/config_json.h"
 #include "core/config/from_answers.h"
+#include "core/config/read_back.h"
 #include "core/protocol/requests.h"
 #include "support/random_config.h"
 
@@ -37,6 +38,7 @@ private slots:
     void phoneRules_data();
     void phoneRules();
     void answersFillTheirFields();
+    void readBackConfirmsOnlyWhatItCarriedAsWritten();
 };
 
 void ConfigTest::fieldsAreNamedInTheSheetsWords()
@@ -280,6 +282,20 @@ void ConfigTest::answersFillTheirFields()
     QVERIFY(applyFact(facts, answer(12, QByteArray("\x00\x01\xFF\x00", 4))));
     QCOMPARE(facts.digitalInputs, (std::array<bool, 4>{false, true, true, false}));
     QVERIFY(!applyFact(facts, answer(3, "\x03\x3C")));
+}
+
+void ConfigTest::readBackConfirmsOnlyWhatItCarriedAsWritten()
+{
+    const ModuleConfig written = test::randomConfig(5);
+    ModuleConfig readBack = written;
+    readBack.channels[3].text += "x";
+    readBack.channels[9].threshold += 1;  // not written: none of the read-back's business
+    const FieldSet sent{{FieldKind::Text, 3}, {FieldKind::Text, 4}, {FieldKind::Relay, 7}, {FieldKind::Numbers, 7},
+                        {FieldKind::AlarmCount}};
+    const FieldSet answered = FieldSet::settings() - FieldSet{{FieldKind::Relay, 7}, {FieldKind::Numbers, 7}};
+    QCOMPARE(unconfirmed(written, readBack, answered, sent),
+             FieldSet({{FieldKind::Text, 3}, {FieldKind::Relay, 7}, {FieldKind::Numbers, 7}}));
+    QCOMPARE(unconfirmed(written, written, sent, sent), FieldSet());
 }
 
 QTEST_GUILESS_MAIN(ConfigTest)

@@ -1,6 +1,7 @@
 // The plans as tables: what each sequence puts on the wire, in which order,
 // with which pauses and progress, compared without a line.
 #include "core/exchange/plans.h"
+#include "core/exchange/step_text.h"
 #include "core/protocol/requests.h"
 #include "support/random_config.h"
 
@@ -8,6 +9,8 @@
 
 using namespace kx51;
 using namespace kx51::exchange;
+
+Q_DECLARE_METATYPE(kx51::exchange::Plan)
 
 namespace {
 
@@ -58,6 +61,8 @@ private slots:
     void phoneWriteChecksEveryEditedNumber();
     void phoneReadAsksForAllSixteen();
     void servicePlansLockForTheirTime();
+    void stepsAreNamedForTheProgressDisplay_data();
+    void stepsAreNamedForTheProgressDisplay();
 };
 
 void PlansTest::queryAsksForEverythingInItsOrder()
@@ -213,6 +218,49 @@ void PlansTest::servicePlansLockForTheirTime()
     QCOMPARE(factoryResetPlan().pace, Pace::LongLock);
     QCOMPARE(factoryResetPlan().steps[0].request, Head + QByteArray(1, '\0'));
     QCOMPARE(factoryResetPlan().steps[0].pauseMs, std::optional<int>(1000));
+}
+
+void PlansTest::stepsAreNamedForTheProgressDisplay_data()
+{
+    QTest::addColumn<Plan>("plan");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("text");
+
+    const Plan query = queryPlan();
+    QTest::newRow("query first") << query << 0 << "读取 报警次数";
+    QTest::newRow("query alarm text 7") << query << 7 << "读取 通道 7/12";
+    QTest::newRow("query relay row 12") << query << 24 << "读取 通道 12/12";
+    QTest::newRow("query levels and thresholds") << query << 25 << "读取 报警电平";
+    QTest::newRow("query last") << query << 28 << "读取 通道有效";
+
+    const Plan write = writePlan(test::randomConfig(3), FieldSet::settings());
+    QTest::newRow("write first") << write << 0 << "写入 报警次数";
+    QTest::newRow("write alarm text 3") << write << 3 << "写入 通道 3/12";
+    QTest::newRow("write last") << write << 28 << "写入 抖动延时";
+    const Plan oneText = writePlan(test::randomConfig(3), {{FieldKind::Text, 4}});
+    QTest::newRow("write passing a row") << oneText << 3 << "";
+    QTest::newRow("write sending a row") << oneText << 5 << "写入 通道 5/12";
+
+    std::array<QString, PhoneCount> numbers;
+    numbers.fill("13500000000");
+    const Plan phones = phoneWritePlan(numbers, {{FieldKind::Phone, 0}, {FieldKind::Phone, 10}});
+    QTest::newRow("phone write first") << phones << 0 << "写入 号码 1/16";
+    QTest::newRow("phone write passing") << phones << 5 << "";
+    QTest::newRow("phone write 11") << phones << 10 << "写入 号码 11/16";
+    QTest::newRow("phone read first") << phoneReadPlan() << 0 << "读取 号码 1/16";
+    QTest::newRow("phone read middle") << phoneReadPlan() << 4 << "读取 号码 5/16";
+    QTest::newRow("phone read last") << phoneReadPlan() << 15 << "读取 号码 16/16";
+
+    QTest::newRow("read-back") << readBackPlan({{FieldKind::Relay, 1}, {FieldKind::Phone, 3}}) << 0 << "回读 通道 2/12";
+    QTest::newRow("service button") << versionPlan() << 0 << "";
+}
+
+void PlansTest::stepsAreNamedForTheProgressDisplay()
+{
+    QFETCH(Plan, plan);
+    QFETCH(int, step);
+    QFETCH(QString, text);
+    QCOMPARE(stepText(plan, step), text);
 }
 
 QTEST_GUILESS_MAIN(PlansTest)

@@ -111,6 +111,7 @@ private slots:
     void refusedValuesAreClearedAndTheQueryGoesOn();
     void fieldsAQueryDidNotReadShowSo();
     void idleAfterAQueryOnlyTheClockTicks();
+    void progressWindowNamesTheStepUnderWay();
 };
 
 void QueryTest::readsTheWholeSheetExactly()
@@ -346,6 +347,35 @@ void QueryTest::idleAfterAQueryOnlyTheClockTicks()
     for (QTimer *t : active)
         names << t->objectName() + " of " + t->parent()->objectName();
     QCOMPARE(names, QStringList{"Timer5 of main"});
+}
+
+void QueryTest::progressWindowNamesTheStepUnderWay()
+{
+    SimProcess sim;
+    ToolSession tool(sim.path());
+    QVERIFY(tool.connectToModule());
+    WaitWindow *wait = tool.main().wait();
+    QCOMPARE(wait->StepLabel->text(), QString());
+    // Every name the label shows while the window is up, in turn.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString text = wait->StepLabel->text();
+        if (wait->isVisible() && (shown.isEmpty() || shown.last() != text))
+            shown << text;
+    });
+    watch.start(1);
+    QVERIFY(tool.runSequence("Command16", 15000));
+
+    QStringList expected{"读取 报警次数"};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 1; i <= 12; ++i)
+            expected << QString("读取 通道 %1/12").arg(i);
+    }
+    expected << "读取 报警电平" << "读取 窗口系数" << "读取 抖动延时" << "读取 通道有效";
+    QCOMPARE(shown, expected);
+    QVERIFY(!wait->isVisible());
+    QCOMPARE(wait->StepLabel->text(), QString());
 }
 
 QTEST_MAIN(QueryTest)

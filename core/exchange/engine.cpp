@@ -79,6 +79,9 @@ void Engine::cancel()
 void Engine::runStep()
 {
     const quint64 run = runId_;
+    emit stepStarted(index_);
+    if (run != runId_)
+        return;
     const Step step = plan_.steps[index_];
     const Progress rule = attempt_ > 0 ? step.retryProgress : step.progress;
     if (rule.kind != Progress::Keep) {

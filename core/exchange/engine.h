@@ -77,6 +77,9 @@ signals:
     // A run begins; its first step follows inside start().
     void started(const kx51::exchange::Plan &plan);
     void handshakeAnswered();
+    // A step begins (again, for a send repeated after a time-out), before
+    // anything of it happens.
+    void stepStarted(int index);
     void answered(const QByteArray &answer);
     void progress(int value);
     void progressClosed();

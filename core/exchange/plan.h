@@ -58,9 +58,18 @@ struct Step {
     bool operator==(const Step &) const = default;
 };
 
+// What a plan does to the module, as the progress display names its steps.
+enum class Verb {
+    None,      // nothing worth naming (the service buttons)
+    Read,      // 读取
+    Write,     // 写入
+    ReadBack,  // 回读: reading what a write has just sent
+};
+
 struct Plan {
     Pace pace = Pace::Immediate;
     QList<Step> steps;
+    Verb verb = Verb::None;
     int answerTimeoutMs = 1600;
     int tries = 3;  // sends of a step that waits, time-outs included
 

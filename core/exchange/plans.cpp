@@ -90,7 +90,7 @@ Plan single(Pace pace, const QByteArray &request, std::optional<int> pauseMs)
 
 Plan queryPlan()
 {
-    Plan plan{Pace::Query, {}};
+    Plan plan{Pace::Query, {}, Verb::Read};
     // The first send shows 0 on the bar; sends repeated after a time-out add 3.
     Step first = queryStep(QueryFirstStep, req::Query(Cmd::Alarm),
                            {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}, Progress::set(0));
@@ -111,7 +111,7 @@ Plan queryPlan()
 
 Plan readBackPlan(const FieldSet &fields)
 {
-    Plan plan{Pace::Query, {}};
+    Plan plan{Pace::Query, {}, Verb::ReadBack};
     for (Step s : queryPlan().steps) {
         if (!s.fields.intersects(fields))
             continue;
@@ -139,7 +139,7 @@ Plan readBackPlan(const FieldSet &fields)
 
 Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless)
 {
-    Plan plan{Pace::Write, {}};
+    Plan plan{Pace::Write, {}, Verb::Write};
     // The count and interval go out with the click; the write timer then
     // waits as long as it did last (500 ms before the first run).
     Step countInterval = writeStep(201, {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}, changed, valueless,
@@ -181,7 +181,7 @@ Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &v
 
 Plan phoneWritePlan(const std::array<QString, PhoneCount> &numbers, const FieldSet &changed)
 {
-    Plan plan{Pace::PhoneBook, {}};
+    Plan plan{Pace::PhoneBook, {}, Verb::Write};
     for (int n = 1; n <= PhoneCount; ++n) {
         Step s;
         s.stepNo = 22 - n;  // number 1 goes out with the click, before step 20
@@ -210,7 +210,7 @@ Plan phoneReadPlan()
 {
     // The bar while numbers 1 to 16 are read; it closes with the last.
     static constexpr int Bar[PhoneCount] = {20, 40, 60, 80, 40, 60, 80, 40, 60, 80, 40, 60, 80, 60, 60, 0};
-    Plan plan{Pace::PhoneBook, {}};
+    Plan plan{Pace::PhoneBook, {}, Verb::Read};
     for (int n = 1; n <= PhoneCount; ++n) {
         Step s;
         s.stepNo = 42 - n;

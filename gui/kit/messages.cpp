@@ -125,4 +125,29 @@ Message trafficSaveFailed(const QString &path, const QString &reason)
             Icon::Warning, WarningTitle};
 }
 
+namespace {
+QString shownValue(const ModuleConfig &config, FieldId field)
+{
+    const QString text = valueText(config, field);
+    return text.isEmpty() ? QCoreApplication::translate("msg", "（空）") : text;
+}
+}  // namespace
+
+Message readBackUnconfirmed(const FieldSet &fields, const ModuleConfig &written, const ModuleConfig &readBack,
+                            const FieldSet &answered, bool complete)
+{
+    QStringList lines;
+    for (FieldId f : fields.list()) {
+        lines << (answered.contains(f)
+                      ? QCoreApplication::translate("msg", "%1：写入 %2，回读 %3")
+                            .arg(fieldName(f), shownValue(written, f), shownValue(readBack, f))
+                      : QCoreApplication::translate("msg", "%1：写入 %2，未读回")
+                            .arg(fieldName(f), shownValue(written, f)));
+    }
+    const QString text =
+        complete ? QCoreApplication::translate("msg", "以下参数写入后回读的值与写入的值不同，仍标为红色：\n%1")
+                 : QCoreApplication::translate("msg", "写入后回读校验没有完成，以下参数未能确认已写入，仍标为红色：\n%1");
+    return {text.arg(lines.join(QLatin1Char('\n'))), Buttons::Ok, Icon::Warning, WarningTitle};
+}
+
 }  // namespace kx51::msg

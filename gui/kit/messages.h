@@ -1,6 +1,7 @@
 // The texts of every message box, with their buttons, icons and titles.
 #pragma once
 
+#include "core/config/fields.h"
 #include "gui/kit/message_box.h"
 
 #include <QStringList>
@@ -46,6 +47,12 @@ Message unsendableValues(const QStringList &fields);
 
 // The traffic record could not be saved: the file and the system's reason.
 Message trafficSaveFailed(const QString &path, const QString &reason);
+
+// The read-back after a write: the fields it did not confirm, each with
+// the value written and the value read back (or that none came); complete
+// tells whether the read-back ran to its end.
+Message readBackUnconfirmed(const FieldSet &fields, const ModuleConfig &written, const ModuleConfig &readBack,
+                            const FieldSet &answered, bool complete);
 
 // The service functions.
 Message passwordTooShort();

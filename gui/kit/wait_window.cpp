@@ -9,6 +9,7 @@ namespace kx51 {
 
 namespace {
 constexpr Qt::WindowFlags Flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+constexpr int StepLineHeight = 26;
 
 const QString &animationLabel(int step)
 {
@@ -26,7 +27,8 @@ WaitWindow::WaitWindow(std::function<bool()> connected)
 {
     setObjectName(QStringLiteral("Wait"));
     setWindowTitle(QStringLiteral("请等待"));
-    setFixedSize(ui::px(2760) - 8, ui::px(1605) - 30);
+    // One line taller than the bar and the label need: the step's name.
+    setFixedSize(ui::px(2760) - 8, ui::px(1605) - 30 + StepLineHeight);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -38,6 +40,10 @@ WaitWindow::WaitWindow(std::function<bool()> connected)
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(12, 46, width() - 24, 20);
+
+    StepLabel = new QLabel(this);
+    StepLabel->setObjectName(QStringLiteral("StepLabel"));
+    StepLabel->setGeometry(12, 72, width() - 24, 20);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -77,7 +83,9 @@ void WaitWindow::hideEvent(QHideEvent *e)
     // The handshake bar means nothing hidden (WaitShow starts it again from
     // 0), and the animation goes on from its step when the window shows.
     // Checked a turn later: showing the window over another owner hides it
-    // for a moment.
+    // for a moment. The step's name goes at once: a closed window names
+    // no step.
+    StepLabel->clear();
     QTimer::singleShot(0, this, [this] {
         if (!isVisible()) {
             Timer1->stop();
@@ -88,6 +96,12 @@ void WaitWindow::hideEvent(QHideEvent *e)
 }
 
 void WaitWindow::setBar(int value) { ProgressBar1->setValue(std::clamp(value, 0, 100)); }
+
+void WaitWindow::showStep(const QString &text)
+{
+    if (isVisible() && !text.isEmpty())
+        StepLabel->setText(text);
+}
 
 void WaitWindow::progressTick()
 {

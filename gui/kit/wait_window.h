@@ -1,5 +1,6 @@
 // The small progress window shown while the tool talks to the module: a
-// progress bar and a "请等待>>>" label that animates every 300 ms.
+// progress bar, a "请等待>>>" label that animates every 300 ms, and below
+// them the step under way ("读取 通道 7/12").
 #pragma once
 
 #include <QLabel>
@@ -22,12 +23,16 @@ public:
 
     QProgressBar *ProgressBar1;
     QLabel *Label1;
+    QLabel *StepLabel;  // the step under way; empty while nothing is named
     QTimer *Timer1;  // handshake progress, 500 ms
     QTimer *Timer2;  // label animation, 300 ms, from creation and while the window shows
 
     // Shows the window, not modal, over owner; centred over it the first time.
     void showOver(QWidget *owner);
     void setBar(int value);
+    // Names the step under way. A step with nothing to name (one that sends
+    // nothing) leaves the last name standing until the window closes.
+    void showStep(const QString &text);
 
 protected:
     // The window has no close box; only the sequence that opened it closes it.

@@ -119,6 +119,9 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
     Command17 = make<QPushButton>(f, QStringLiteral("Command17"), QStringLiteral("设  置"));
     Command17->setToolTip(QStringLiteral("重新设置所有参数！"));
     place(Command17, 10680, 5280, 975, 375);
+    // In the strip between the buttons and the frame's bottom edge.
+    ReadBackCheck = make<QCheckBox>(f, QStringLiteral("ReadBackCheck"), tr("写入后回读校验"));
+    place(ReadBackCheck, 9360, 5670, 2295, 210);
 }
 
 }  // namespace kx51

@@ -1,6 +1,7 @@
 // The page "报警通道设置": twelve alarm channels in a grid (enable, level or
 // threshold, relay, sixteen phone-number boxes, alarm text) and the four
-// scalar settings below it, with the buttons "查  询" and "设  置".
+// scalar settings below it, with the buttons "查  询" and "设  置" and,
+// under them, the choice to read back after writing.
 #pragma once
 
 #include "core/config/fields.h"
@@ -34,6 +35,7 @@ public:
     QLineEdit *Text31 = nullptr;  // debounce delay, s
     QPushButton *Command16 = nullptr;  // "查  询"
     QPushButton *Command17 = nullptr;  // "设  置"
+    QCheckBox *ReadBackCheck = nullptr;  // "写入后回读校验", below the buttons
 
     QLineEdit *threshold(int channel) const { return thresholds[channel - 4]; }
 };

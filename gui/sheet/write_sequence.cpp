@@ -3,7 +3,9 @@
 #include "core/exchange/plans.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/settings.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/sheet/read_back.h"
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_values.h"
 
@@ -17,11 +19,15 @@ constexpr int LevelsStep = 176;
 }  // namespace
 
 WriteSequence::WriteSequence(Sheet &sheet, exchange::Engine &engine, Busy &busy, QObject *parent)
-    : QObject(parent), sheet_(sheet), busy_(busy), run_(engine, this)
+    : QObject(parent), sheet_(sheet), busy_(busy), run_(engine, this), readBack_(new ReadBack(sheet, engine, busy, this))
 {
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.showProgress(v); });
     connect(&run_, &EngineRun::stepDone, this, &WriteSequence::stepDone);
     connect(&run_, &EngineRun::finished, this, &WriteSequence::finished);
+
+    QCheckBox *check = sheet_.page.ReadBackCheck;
+    check->setChecked(appSettings().value(setting::ReadBack, false).toBool());
+    connect(check, &QCheckBox::toggled, this, [](bool on) { appSettings().setValue(setting::ReadBack, on); });
 }
 
 void WriteSequence::start()
@@ -54,7 +60,9 @@ void WriteSequence::start()
     FieldSet valueless;
     if (marked.contains({FieldKind::DebounceDelay}) && page.Text31->text().isEmpty())
         valueless.insert({FieldKind::DebounceDelay});
-    run_.start(exchange::writePlan(sheetValues(sheet_), marked, valueless));
+    verifying_ = page.ReadBackCheck->isChecked();
+    written_ = sheetValues(sheet_);
+    run_.start(exchange::writePlan(written_, marked, valueless));
 }
 
 void WriteSequence::stepDone(int index)
@@ -67,11 +75,20 @@ void WriteSequence::stepDone(int index)
                 t->setText(EmptyThreshold);
         }
     }
-    sheet_.unmark(step.fields);
+    // What is to be read back keeps its mark until it has been.
+    if (!verifying_ || step.request.isEmpty())
+        sheet_.unmark(step.fields);
 }
 
-void WriteSequence::finished()
+void WriteSequence::finished(const exchange::Engine::Result &result)
 {
+    if (verifying_) {
+        if (result.outcome == exchange::Engine::Outcome::Done && !result.sent.isEmpty()) {
+            readBack_->start(written_, result.sent);
+            return;
+        }
+        sheet_.unmark(result.done);
+    }
     busy_.unlockAll();
     busy_.closeWait();
 }

@@ -5,6 +5,11 @@
 // thresholds, enables, window coefficient, debounce delay), paced by time
 // alone. A row loses its marks once its request has left whole; a row that
 // never left keeps them.
+//
+// With "写入后回读校验" ticked (remembered between runs), the rows sent keep
+// their marks until a read-back (read_back.h) has proved them; a write
+// that did not run to its end is not read back and leaves the marks as
+// without the check.
 #pragma once
 
 #include "gui/kit/engine_run.h"
@@ -12,6 +17,7 @@
 namespace kx51 {
 
 class Busy;
+class ReadBack;
 class Sheet;
 
 class WriteSequence : public QObject {
@@ -24,11 +30,14 @@ public:
 
 private:
     void stepDone(int index);
-    void finished();
+    void finished(const exchange::Engine::Result &result);
 
     Sheet &sheet_;
     Busy &busy_;
     EngineRun run_;
+    ReadBack *readBack_;
+    bool verifying_ = false;  // this write is read back
+    ModuleConfig written_;
 };
 
 }  // namespace kx51

@@ -1,6 +1,7 @@
 #include "gui/shell/main_window.h"
 
 #include "core/exchange/engine.h"
+#include "core/exchange/step_text.h"
 #include "core/link/frame_link.h"
 #include "gui/files/config_files.h"
 #include "gui/files/module_memory.h"
@@ -133,6 +134,8 @@ MainWindow::MainWindow(WaitWindow *wait)
     Timer5->start();
 
     busy_ = std::make_unique<Busy>(this, SSTab1, Command1, Command2, wait_);
+    connect(engine_, &exchange::Engine::stepStarted, wait_,
+            [this](int index) { wait_->showStep(exchange::stepText(engine_->plan(), index)); });
     sheet_ = new Sheet(*sheetPage);
     connect(engine_, &exchange::Engine::answered, sheet_,
             [this](const QByteArray &answer) { applySheetAnswer(*sheet_, answer); });

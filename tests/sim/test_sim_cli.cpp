@@ -267,7 +267,7 @@ void SimCliTest::helpDescribesEveryOption()
     QCOMPARE(run.exitCode, 0);
     for (const char *option : {"--link", "--state", "--blank", "--print-state", "--log", "--no-pacing", "--reply-delay",
                                "--text-fill", "--ack-writes", "--silent", "--drop", "--split", "--garbage",
-                               "--truncate", "--seed"})
+                               "--truncate", "--seed", "--ignore-set"})
         QVERIFY2(run.out.contains(option), option);
 }
 
@@ -280,6 +280,7 @@ void SimCliTest::badOptionValueIsRefused_data()
     QTest::newRow("delay not a number") << QStringList{"--reply-delay", "soon"};
     QTest::newRow("unknown fill") << QStringList{"--text-fill", "dots"};
     QTest::newRow("seed not a number") << QStringList{"--seed", "x"};
+    QTest::newRow("field that is not in the file") << QStringList{"--ignore-set", "channels[12].text"};
     QTest::newRow("unknown option") << QStringList{"--frobnicate"};
 }
 

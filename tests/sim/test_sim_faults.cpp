@@ -1,9 +1,11 @@
 // Faults on demand, each doing what it says and repeating for a seed; and
 // the line time of a 9600 baud line, reported.
+#include "core/config/fields.h"
 #include "core/protocol/codes.h"
 #include "core/protocol/encoding.h"
 #include "core/protocol/requests.h"
 #include "line_client.h"
+#include "support/random_config.h"
 #include "support/sim_process.h"
 
 #include <QTest>
@@ -66,6 +68,8 @@ private slots:
     void seedRepeatsTheFaults();
     void pacedAnswerTakesTheLineTime();
     void replyDelayAndNoPacing();
+    void ignoreSetLosesTheRequestsThatCarryTheField_data();
+    void ignoreSetLosesTheRequestsThatCarryTheField();
 
 private:
     QList<QByteArray> clean;  // the forty answers without faults
@@ -213,6 +217,42 @@ void SimFaultsTest::replyDelayAndNoPacing()
     qInfo("no pacing: first byte %.2f ms after the request, 53 bytes within %.2f ms",
           ms(burst.arrivalsNs.first() - burst.sentNs), spread);
     QVERIFY(spread < 30);
+}
+
+void SimFaultsTest::ignoreSetLosesTheRequestsThatCarryTheField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("lost");     // carries the field
+    QTest::addColumn<QByteArray>("applied");  // its neighbour
+    QTest::addColumn<FieldSet>("changed");    // by the neighbour
+
+    QTest::newRow("an alarm text") << "channels[5].text" << req::AlarmMsgSet(enc::AlarmMsgText(5, "丢"))
+                                   << req::AlarmMsgSet(enc::AlarmMsgText(4, "收")) << FieldSet{{FieldKind::Text, 4}};
+    QTest::newRow("a relay row, by its numbers")
+        << "channels[2].numbers" << req::MsgSendSet(enc::MsgSendText(2, {0, 1}, 1))
+        << req::MsgSendSet(enc::MsgSendText(3, {0, 1}, 1))
+        << FieldSet{{FieldKind::Relay, 3}, {FieldKind::Numbers, 3}};
+    QTest::newRow("a threshold, with every level") << "channels[4].threshold"
+                                                   << req::MsgVSet(enc::MsgVText(0x0F, {1, 2, 3, 4, 5, 6, 7, 8}))
+                                                   << *req::AlarmSet(enc::CountIntervalText(7, 9))
+                                                   << FieldSet{{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}};
+    QTest::newRow("a phone number") << "phones[2]" << *req::TelNumSet(enc::TelNumText(3, "18912345678"))
+                                    << *req::TelNumSet(enc::TelNumText(4, "18912345678"))
+                                    << FieldSet{{FieldKind::Phone, 3}};
+}
+
+void SimFaultsTest::ignoreSetLosesTheRequestsThatCarryTheField()
+{
+    QFETCH(QString, field);
+    QFETCH(QByteArray, lost);
+    QFETCH(QByteArray, applied);
+    QFETCH(FieldSet, changed);
+    // Acknowledged writes show that the lost request gets no answer either.
+    SimProcess sim({"--blank", "--no-pacing", "--ack-writes", "--ignore-set", field});
+    LineClient line(sim.path());
+    QVERIFY(line.ask(lost, 300).isEmpty());
+    QVERIFY(!line.ask(applied, 300).isEmpty());
+    QTRY_COMPARE(diff(factoryConfig(), test::configOfState(sim.state())), changed);
 }
 
 QTEST_GUILESS_MAIN(SimFaultsTest)

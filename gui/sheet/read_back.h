@@ -1,0 +1,39 @@
+// "写入后回读校验": after a write that ran to its end, the fields it sent are
+// read back with the query's own exchanges while the progress window stays
+// up. A field that reads back as written loses its mark. One that reads
+// back different, or that no answer carried, keeps it and shows the value
+// written (the answers have also been shown on the sheet as they came), and
+// one message lists them all.
+#pragma once
+
+#include "gui/kit/engine_run.h"
+
+namespace kx51 {
+
+class Busy;
+class Sheet;
+
+class ReadBack : public QObject {
+    Q_OBJECT
+public:
+    ReadBack(Sheet &sheet, exchange::Engine &engine, Busy &busy, QObject *parent);
+
+    // Reads back `sent`, written from `written` (the sheet's values at the
+    // write's start); it ends the write: the window is unlocked and the
+    // progress window closed when it is done.
+    void start(const ModuleConfig &written, const FieldSet &sent);
+
+private:
+    void answered(const QByteArray &answer);
+    void finished(const exchange::Engine::Result &result);
+
+    Sheet &sheet_;
+    Busy &busy_;
+    EngineRun run_;
+    ModuleConfig written_;
+    FieldSet sent_;
+    ModuleConfig readBack_;
+    FieldSet answered_;
+};
+
+}  // namespace kx51
