@@ -128,43 +128,43 @@
     </message>
     <message>
         <source>AI1高</source>
-        <translation>AI1 high</translation>
+        <translation>AI1 hi</translation>
     </message>
     <message>
         <source>AI2高</source>
-        <translation>AI2 high</translation>
+        <translation>AI2 hi</translation>
     </message>
     <message>
         <source>AI3高</source>
-        <translation>AI3 high</translation>
+        <translation>AI3 hi</translation>
     </message>
     <message>
         <source>AI4高</source>
-        <translation>AI4 high</translation>
+        <translation>AI4 hi</translation>
     </message>
     <message>
         <source>AI1低</source>
-        <translation>AI1 low</translation>
+        <translation>AI1 lo</translation>
     </message>
     <message>
         <source>AI2低</source>
-        <translation>AI2 low</translation>
+        <translation>AI2 lo</translation>
     </message>
     <message>
         <source>AI3低</source>
-        <translation>AI3 low</translation>
+        <translation>AI3 lo</translation>
     </message>
     <message>
         <source>AI4低</source>
-        <translation>AI4 low</translation>
+        <translation>AI4 lo</translation>
     </message>
     <message>
         <source>高</source>
-        <translation>High</translation>
+        <translation>Hi</translation>
     </message>
     <message>
         <source>低</source>
-        <translation>Low</translation>
+        <translation>Lo</translation>
     </message>
     <message>
         <source>无</source>
@@ -384,6 +384,11 @@ The new language takes effect the next time the program starts.</source>
         <source>端口错误</source>
         <translation>Port error</translation>
     </message>
+    <message>
+        <source>确认退出</source>
+        <comment>the box&apos;s title</comment>
+        <translation>Exit</translation>
+    </message>
 </context>
 <context>
     <name>PortTexts</name>
@@ -540,7 +545,7 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     </message>
     <message>
         <source>密码</source>
-        <translation>Password</translation>
+        <translation>Code</translation>
     </message>
     <message>
         <source>显示</source>
@@ -626,7 +631,7 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     </message>
     <message>
         <source>号码%1</source>
-        <translation>Number %1</translation>
+        <translation>No. %1</translation>
     </message>
     <message>
         <source>查询号码</source>
@@ -653,7 +658,7 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <name>kx51::PortWindow</name>
     <message>
         <source>%1 串口设置</source>
-        <translation>%1 Serial Port</translation>
+        <translation>%1 Port</translation>
     </message>
     <message>
         <source>串口号：</source>
@@ -676,7 +681,7 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     </message>
     <message>
         <source>报警号码</source>
-        <translation>Alarm numbers</translation>
+        <translation>Numbers</translation>
     </message>
     <message>
         <source>通道有效</source>
@@ -712,7 +717,7 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     </message>
     <message>
         <source>抖动延时</source>
-        <translation>Debounce</translation>
+        <translation>Delay</translation>
     </message>
     <message>
         <source>查  询</source>

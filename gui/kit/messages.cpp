@@ -13,7 +13,10 @@ struct Messages {
 };
 }  // namespace
 
-Message confirmExit() { return {Messages::tr("确认退出"), Buttons::OkCancel, Icon::Question, Messages::tr("确认退出")}; }
+Message confirmExit()
+{
+    return {Messages::tr("确认退出"), Buttons::OkCancel, Icon::Question, Messages::tr("确认退出", "the box's title")};
+}
 
 Message confirmModuleReady()
 {
