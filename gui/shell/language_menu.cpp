@@ -18,8 +18,9 @@ QMenu *languageMenu(QWidget *parent)
     // read the other one still finds it.
     const std::pair<Language, QString> entries[] = {{Language::Chinese, QStringLiteral("中文")},
                                                     {Language::English, QStringLiteral("English")}};
-    for (const auto &[language, name] : entries) {
-        QAction *action = menu->addAction(name);
+    for (const auto &entry : entries) {
+        const Language language = entry.first;
+        QAction *action = menu->addAction(entry.second);
         action->setObjectName(QStringLiteral("language_") + languageCode(language));
         action->setCheckable(true);
         action->setChecked(language == installedLanguage());
