@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev fonts-wqy-microhei
+scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools \
+  fonts-wqy-microhei qt6-translations-l10n
 
 # Says how far the build of each program has come, on one line of stderr,
 # while it compiles; a build with nothing to do says nothing. Make builds

@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev \
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
   clang-14 libclang-rt-14-dev fonts-wqy-microhei \
   xvfb openbox xdotool x11-utils \
   dpkg-dev file desktop-file-utils appstream

@@ -33,7 +33,7 @@ set(CPACK_PACKAGE_DESCRIPTION
 module over a serial line into an editable sheet, writes back exactly the
 fields that were changed, keeps the sixteen alarm phone numbers and offers
 the service functions (inputs, relays, version, password, factory reset).
-The windows are in Chinese.
+The windows are in Chinese, with an English translation (kx51 --lang en).
 
 The package also holds kx51ctl, the same functions from the command line
 (configurations as JSON files, many modules at once), and kx51-sim, a module
@@ -46,8 +46,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)        # kx51_VERSION_ARCH.deb, ARCH fro
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)         # the Qt and C++ libraries, by dpkg-shlibdeps
-# The windows are in Chinese: without a CJK font they show boxes.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-wqy-microhei)
+# The windows are in Chinese: without a CJK font they show boxes, and
+# without Qt's own translations Qt's menus and dialogs stay in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS bash-completion)
 
 include(CPack)

@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev dpkg-dev file
+scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools \
+  dpkg-dev file
 
 build="build-package"
 # Debian's hardening flags (fortify, stack protector, relro, bind now), as

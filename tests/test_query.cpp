@@ -307,7 +307,7 @@ void QueryTest::fieldsAQueryDidNotReadShowSo()
     for (FieldId f : FieldSet::settings().list()) {
         for (QWidget *w : sheet.controlsOf(f)) {
             QVERIFY2(ui::showsUnread(w) == !read.contains(f), qPrintable(w->objectName()));
-            QCOMPARE(w->toolTip().contains(ui::UnreadTip), !read.contains(f));
+            QCOMPARE(w->toolTip().contains(ui::unreadTip()), !read.contains(f));
             QVERIFY2(!ui::isMarked(w), qPrintable(w->objectName()));
         }
     }
@@ -321,7 +321,7 @@ void QueryTest::fieldsAQueryDidNotReadShowSo()
     QCOMPARE(tool.boxes.shown.size(), 1);
     for (QWidget *w : sheet.markedControls())
         QVERIFY2(!ui::showsUnread(w), qPrintable(w->objectName()));
-    QVERIFY(!tool.sheet().numbers[2][5]->toolTip().contains(ui::UnreadTip));
+    QVERIFY(!tool.sheet().numbers[2][5]->toolTip().contains(ui::unreadTip()));
     QCOMPARE(sheetDifferences(tool.sheet(), module.state().config), QStringList());
 }
 

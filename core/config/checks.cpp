@@ -1,10 +1,16 @@
 #include "core/config/checks.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace kx51 {
 
 namespace {
+
+// The translators' context of the configuration's faults.
+struct ConfigFile {
+    Q_DECLARE_TR_FUNCTIONS(ConfigFile)
+};
 
 struct Limits {
     int low;
@@ -70,13 +76,13 @@ QString ruleText(FieldId f, Range range)
     switch (f.kind) {
     case FieldKind::Threshold:
     case FieldKind::WindowCoefficient:
-        return QStringLiteral("%1应为%2V到%3V之间、最多一位小数的数值").arg(name, tenthsText(l.low), tenthsText(l.high));
-    case FieldKind::Relay: return QStringLiteral("%1应为0（无）到%2").arg(name).arg(l.high);
-    case FieldKind::Text: return QStringLiteral("%1最多%2个字符").arg(name).arg(l.high);
+        return ConfigFile::tr("%1应为%2V到%3V之间、最多一位小数的数值").arg(name, tenthsText(l.low), tenthsText(l.high));
+    case FieldKind::Relay: return ConfigFile::tr("%1应为0（无）到%2").arg(name).arg(l.high);
+    case FieldKind::Text: return ConfigFile::tr("%1最多%2个字符").arg(name).arg(l.high);
     case FieldKind::Phone:
-        return range == Range::Writable ? QStringLiteral("%1应为以13、15或18开头的11位数字").arg(name)
-                                        : QStringLiteral("%1应为11位数字").arg(name);
-    default: return QStringLiteral("%1应为%2到%3之间的整数").arg(name).arg(l.low).arg(l.high);
+        return range == Range::Writable ? ConfigFile::tr("%1应为以13、15或18开头的11位数字").arg(name)
+                                        : ConfigFile::tr("%1应为11位数字").arg(name);
+    default: return ConfigFile::tr("%1应为%2到%3之间的整数").arg(name).arg(l.low).arg(l.high);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/config/config_json.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -11,18 +12,23 @@ namespace kx51 {
 
 namespace {
 
+// The translators' context of the file's faults.
+struct ConfigFile {
+    Q_DECLARE_TR_FUNCTIONS(ConfigFile)
+};
+
 // Thrown inside the reader only; configFromJson turns it into its message.
 struct JsonFault {
     QString text;
 };
 
-[[noreturn]] void fault(const QString &where, const QString &what) { throw JsonFault{where + QStringLiteral("：") + what}; }
+[[noreturn]] void fault(const QString &where, const QString &what) { throw JsonFault{ConfigFile::tr("%1：%2").arg(where, what)}; }
 
 void onlyKnownKeys(const QJsonObject &object, const QString &where, const QStringList &known)
 {
     for (const QString &key : object.keys()) {
         if (!known.contains(key))
-            fault(where.isEmpty() ? key : where + QLatin1Char('.') + key, QStringLiteral("未知的键"));
+            fault(where.isEmpty() ? key : where + QLatin1Char('.') + key, ConfigFile::tr("未知的键"));
     }
 }
 
@@ -30,7 +36,7 @@ int wholeNumber(const QJsonValue &v, const QString &where)
 {
     const double d = v.toDouble();
     if (!v.isDouble() || d != std::trunc(d) || std::fabs(d) > 1e6)
-        fault(where, QStringLiteral("应为整数"));
+        fault(where, ConfigFile::tr("应为整数"));
     return int(d);
 }
 
@@ -38,42 +44,42 @@ int tenthsOf(const QJsonValue &v, const QString &where)
 {
     const double tenths = v.toDouble() * 10.0;
     if (!v.isDouble() || std::fabs(tenths) > 1e6 || std::fabs(tenths - std::round(tenths)) > 1e-6)
-        fault(where, QStringLiteral("应为最多一位小数的数值（伏）"));
+        fault(where, ConfigFile::tr("应为最多一位小数的数值（伏）"));
     return int(std::lround(tenths));
 }
 
 bool boolValue(const QJsonValue &v, const QString &where)
 {
     if (!v.isBool())
-        fault(where, QStringLiteral("应为 true 或 false"));
+        fault(where, ConfigFile::tr("应为 true 或 false"));
     return v.toBool();
 }
 
 QString textValue(const QJsonValue &v, const QString &where)
 {
     if (!v.isString())
-        fault(where, QStringLiteral("应为文本"));
+        fault(where, ConfigFile::tr("应为文本"));
     return v.toString();
 }
 
 QJsonArray listOf(const QJsonValue &v, const QString &where, qsizetype size)
 {
     if (!v.isArray() || v.toArray().size() != size)
-        fault(where, QStringLiteral("应为%1项的列表").arg(size));
+        fault(where, ConfigFile::tr("应为%1项的列表").arg(size));
     return v.toArray();
 }
 
 quint16 numbersOf(const QJsonValue &v, const QString &where)
 {
     if (!v.isArray())
-        fault(where, QStringLiteral("应为号码1到16的列表"));
+        fault(where, ConfigFile::tr("应为号码1到16的列表"));
     quint16 mask = 0;
     const QJsonArray list = v.toArray();
     for (qsizetype k = 0; k < list.size(); ++k) {
         const QString at = QStringLiteral("%1[%2]").arg(where).arg(k);
         const int n = wholeNumber(list[k], at);
         if (n < 1 || n > PhoneCount)
-            fault(at, QStringLiteral("应为号码1到16"));
+            fault(at, ConfigFile::tr("应为号码1到16"));
         mask |= quint16(1u << (n - 1));
     }
     return mask;
@@ -90,9 +96,9 @@ public:
         known += options_.extraKeys;
         onlyKnownKeys(json, {}, known);
         if (!json.contains("format"))
-            fault("format", QStringLiteral("缺少格式版本（应为%1）").arg(ConfigFormat));
+            fault("format", ConfigFile::tr("缺少格式版本（应为%1）").arg(ConfigFormat));
         if (json["format"] != QJsonValue(ConfigFormat))
-            fault("format", QStringLiteral("不支持的格式版本（应为%1）").arg(ConfigFormat));
+            fault("format", ConfigFile::tr("不支持的格式版本（应为%1）").arg(ConfigFormat));
         ModuleConfig &c = doc_.config;
         if (json.contains("channels")) {
             const QJsonArray list = listOf(json["channels"], "channels", ChannelCount);
@@ -112,10 +118,10 @@ public:
         }
         if (json.contains("password")) {
             if (!options_.passwordAllowed)
-                fault("password", QStringLiteral("配置文件中不读取密码；要写入密码，请明确要求"));
+                fault("password", ConfigFile::tr("配置文件中不读取密码；要写入密码，请明确要求"));
             const QString password = textValue(json["password"], "password");
             if (password.size() != PasswordChars)
-                fault("password", QStringLiteral("应为两个汉字或字符"));
+                fault("password", ConfigFile::tr("应为两个汉字或字符"));
             doc_.password = password;
         }
         return doc_;
@@ -143,14 +149,14 @@ private:
     void readChannel(int i, const QJsonValue &v, const QString &where)
     {
         if (!v.isObject())
-            fault(where, QStringLiteral("应为对象"));
+            fault(where, ConfigFile::tr("应为对象"));
         const QJsonObject o = v.toObject();
         const bool digital = isDigitalChannel(i);
         onlyKnownKeys(o, where,
                       {"channel", "enabled", digital ? "level" : "threshold", "relay", "numbers", "text"});
         ChannelConfig &ch = doc_.config.channels[i];
-        if (o.contains("channel") && o["channel"] != QJsonValue(channelName(i)))
-            fault(where + ".channel", QStringLiteral("第%1个通道应为 %2").arg(i + 1).arg(channelName(i)));
+        if (o.contains("channel") && o["channel"] != QJsonValue(channelId(i)))
+            fault(where + ".channel", ConfigFile::tr("第%1个通道应为 %2").arg(i + 1).arg(channelId(i)));
         if (o.contains("enabled")) {
             ch.enabled = boolValue(o["enabled"], where + ".enabled");
             doc_.present.insert({FieldKind::Enabled, i});
@@ -158,7 +164,7 @@ private:
         if (digital && o.contains("level")) {
             const QJsonValue level = o["level"];
             if (level != QJsonValue("high") && level != QJsonValue("low"))
-                fault(where + ".level", QStringLiteral("应为 \"high\"（高）或 \"low\"（低）"));
+                fault(where + ".level", ConfigFile::tr("应为 \"high\"（高）或 \"low\"（低）"));
             ch.highLevel = level == QJsonValue("high");
             doc_.present.insert({FieldKind::Level, i});
         }
@@ -213,7 +219,7 @@ QJsonObject configToJson(const ModuleConfig &c, const std::optional<QString> &pa
             if (ch.numbers >> (n - 1) & 1)
                 numbers.append(n);
         }
-        QJsonObject o{{"channel", channelName(i)},
+        QJsonObject o{{"channel", channelId(i)},
                       {"enabled", ch.enabled},
                       {"relay", ch.relay},
                       {"numbers", numbers},
@@ -261,22 +267,22 @@ std::optional<QJsonObject> readJsonFile(const QString &path, QString &error)
 {
     const QFileInfo info(path);
     if (info.isDir()) {
-        error = QStringLiteral("是一个文件夹，不是文件");
+        error = ConfigFile::tr("是一个文件夹，不是文件");
         return std::nullopt;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("无法读取：%1").arg(file.errorString());
+        error = ConfigFile::tr("无法读取：%1").arg(file.errorString());
         return std::nullopt;
     }
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
     if (parse.error != QJsonParseError::NoError) {
-        error = QStringLiteral("不是有效的 JSON：%1（位置 %2）").arg(parse.errorString()).arg(parse.offset);
+        error = ConfigFile::tr("不是有效的 JSON：%1（位置 %2）").arg(parse.errorString()).arg(parse.offset);
         return std::nullopt;
     }
     if (!doc.isObject()) {
-        error = QStringLiteral("应为一个 JSON 对象");
+        error = ConfigFile::tr("应为一个 JSON 对象");
         return std::nullopt;
     }
     return doc.object();

@@ -1,5 +1,7 @@
 #include "core/config/fields.h"
 
+#include <QCoreApplication>
+
 namespace kx51 {
 
 namespace {
@@ -144,43 +146,44 @@ void copyFields(ModuleConfig &into, const ModuleConfig &from, const FieldSet &fi
     }
 }
 
-QString channelName(int channel)
-{
-    static const QString names[ChannelCount] = {
-        QStringLiteral("DI1"),   QStringLiteral("DI2"),   QStringLiteral("DI3"),   QStringLiteral("DI4"),
-        QStringLiteral("AI1高"), QStringLiteral("AI2高"), QStringLiteral("AI3高"), QStringLiteral("AI4高"),
-        QStringLiteral("AI1低"), QStringLiteral("AI2低"), QStringLiteral("AI3低"), QStringLiteral("AI4低"),
-    };
-    return names[channel];
-}
+namespace {
 
-const QStringList &levelTexts()
-{
-    static const QStringList texts{QStringLiteral("高"), QStringLiteral("低")};
-    return texts;
-}
+// The translators' context of the sheet's words.
+struct Fields {
+    Q_DECLARE_TR_FUNCTIONS(Fields)
+};
 
-const QStringList &relayTexts()
-{
-    static const QStringList texts{QStringLiteral("无"), QStringLiteral("继电器1"), QStringLiteral("继电器2"),
-                                   QStringLiteral("继电器3")};
-    return texts;
-}
+constexpr const char *ChannelNames[ChannelCount] = {
+    QT_TRANSLATE_NOOP("Fields", "DI1"),   QT_TRANSLATE_NOOP("Fields", "DI2"),   QT_TRANSLATE_NOOP("Fields", "DI3"),
+    QT_TRANSLATE_NOOP("Fields", "DI4"),   QT_TRANSLATE_NOOP("Fields", "AI1高"), QT_TRANSLATE_NOOP("Fields", "AI2高"),
+    QT_TRANSLATE_NOOP("Fields", "AI3高"), QT_TRANSLATE_NOOP("Fields", "AI4高"), QT_TRANSLATE_NOOP("Fields", "AI1低"),
+    QT_TRANSLATE_NOOP("Fields", "AI2低"), QT_TRANSLATE_NOOP("Fields", "AI3低"), QT_TRANSLATE_NOOP("Fields", "AI4低"),
+};
+
+}  // namespace
+
+QString channelName(int channel) { return Fields::tr(ChannelNames[channel]); }
+
+QString channelId(int channel) { return QString::fromUtf8(ChannelNames[channel]); }
+
+QStringList levelTexts() { return {Fields::tr("高"), Fields::tr("低")}; }
+
+QStringList relayTexts() { return {Fields::tr("无"), Fields::tr("继电器1"), Fields::tr("继电器2"), Fields::tr("继电器3")}; }
 
 FieldLabel fieldLabel(FieldId f)
 {
     switch (f.kind) {
-    case FieldKind::Enabled: return {channelName(f.index), QStringLiteral("通道有效")};
+    case FieldKind::Enabled: return {channelName(f.index), Fields::tr("通道有效")};
     case FieldKind::Level:
-    case FieldKind::Threshold: return {channelName(f.index), QStringLiteral("报警电平")};
-    case FieldKind::Relay: return {channelName(f.index), QStringLiteral("报警继电器")};
-    case FieldKind::Numbers: return {channelName(f.index), QStringLiteral("报警号码")};
-    case FieldKind::Text: return {channelName(f.index), QStringLiteral("报警信息")};
-    case FieldKind::AlarmCount: return {{}, QStringLiteral("报警次数")};
-    case FieldKind::AlarmInterval: return {{}, QStringLiteral("报警时间间隔")};
-    case FieldKind::WindowCoefficient: return {{}, QStringLiteral("窗口系数")};
-    case FieldKind::DebounceDelay: return {{}, QStringLiteral("抖动延时")};
-    case FieldKind::Phone: return {{}, QStringLiteral("号码%1").arg(f.index + 1)};
+    case FieldKind::Threshold: return {channelName(f.index), Fields::tr("报警电平")};
+    case FieldKind::Relay: return {channelName(f.index), Fields::tr("报警继电器")};
+    case FieldKind::Numbers: return {channelName(f.index), Fields::tr("报警号码")};
+    case FieldKind::Text: return {channelName(f.index), Fields::tr("报警信息")};
+    case FieldKind::AlarmCount: return {{}, Fields::tr("报警次数")};
+    case FieldKind::AlarmInterval: return {{}, Fields::tr("报警时间间隔")};
+    case FieldKind::WindowCoefficient: return {{}, Fields::tr("窗口系数")};
+    case FieldKind::DebounceDelay: return {{}, Fields::tr("抖动延时")};
+    case FieldKind::Phone: return {{}, Fields::tr("号码%1").arg(f.index + 1)};
     }
     return {};
 }
@@ -201,7 +204,7 @@ QString valueText(const ModuleConfig &c, FieldId f)
 {
     const ChannelConfig *ch = f.index < ChannelCount ? &c.channels[f.index] : nullptr;
     switch (f.kind) {
-    case FieldKind::Enabled: return ch->enabled ? QStringLiteral("是") : QStringLiteral("否");
+    case FieldKind::Enabled: return ch->enabled ? Fields::tr("是") : Fields::tr("否");
     case FieldKind::Level: return levelTexts()[ch->highLevel ? 0 : 1];
     case FieldKind::Threshold: return tenthsText(ch->threshold) + QLatin1Char('V');
     case FieldKind::Relay: return relayTexts().value(ch->relay, QString::number(ch->relay));
@@ -211,7 +214,7 @@ QString valueText(const ModuleConfig &c, FieldId f)
             if (ch->numbers >> n & 1)
                 on << QString::number(n + 1);
         }
-        return on.isEmpty() ? QStringLiteral("无") : on.join(QStringLiteral("、"));
+        return on.isEmpty() ? Fields::tr("无") : on.join(Fields::tr("、", "between the numbers of a list"));
     }
     case FieldKind::Text: return ch->text;
     case FieldKind::AlarmCount: return QString::number(c.alarmCount);

@@ -77,10 +77,13 @@ FieldSet diff(const ModuleConfig &a, const ModuleConfig &b);
 // Copies the given fields of `from` into `into`.
 void copyFields(ModuleConfig &into, const ModuleConfig &from, const FieldSet &fields);
 
-// The sheet's words: channel captions, level and relay list entries.
-QString channelName(int channel);          // "DI1" .. "AI4低"
-const QStringList &levelTexts();           // "高", "低"
-const QStringList &relayTexts();           // "无", "继电器1" .. "继电器3"
+// The sheet's words, in the language of the windows: channel captions,
+// level and relay list entries.
+QString channelName(int channel);  // "DI1" .. "AI4低"
+QStringList levelTexts();          // "高", "低"
+QStringList relayTexts();          // "无", "继电器1" .. "继电器3"
+// A channel's name in configuration files: the same in every language.
+QString channelId(int channel);    // "DI1" .. "AI4低"
 
 struct FieldLabel {
     QString channel;  // empty for the four scalars and the phone numbers

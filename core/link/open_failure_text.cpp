@@ -2,25 +2,32 @@
 
 #include "core/link/port_doctor.h"
 
+#include <QCoreApplication>
+
 namespace kx51::text {
 
-QString portBusy() { return QStringLiteral("串口已经打开，请关闭其它程序重试"); }
+// The translators' context of what the user is told about ports.
+struct PortTexts {
+    Q_DECLARE_TR_FUNCTIONS(PortTexts)
+};
 
-QString noSuchPort() { return QStringLiteral("本机没有这个串口，请选择其它串口重试"); }
+QString portBusy() { return PortTexts::tr("串口已经打开，请关闭其它程序重试"); }
+
+QString noSuchPort() { return PortTexts::tr("本机没有这个串口，请选择其它串口重试"); }
 
 QString portPermissionDenied(const QString &path)
 {
-    return QStringLiteral("没有使用串口 %1 的权限。\n"
-                          "请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），"
-                          "然后注销并重新登录，使新的组在本次登录中生效，再重试。")
+    return PortTexts::tr("没有使用串口 %1 的权限。\n"
+                         "请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），"
+                         "然后注销并重新登录，使新的组在本次登录中生效，再重试。")
         .arg(path);
 }
 
-QString portOpenFailed(const QString &systemText) { return QStringLiteral("无法打开这个串口：%1").arg(systemText); }
+QString portOpenFailed(const QString &systemText) { return PortTexts::tr("无法打开这个串口：%1").arg(systemText); }
 
 QString portLost(const QString &reason)
 {
-    return QStringLiteral("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason);
+    return PortTexts::tr("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason);
 }
 
 QString openFailure(const OpenResult &result, const QString &path, bool listed)

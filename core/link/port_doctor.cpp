@@ -15,6 +15,11 @@ namespace kx51 {
 
 namespace {
 
+// The translators' context of what the user is told about ports.
+struct PortTexts {
+    Q_DECLARE_TR_FUNCTIONS(PortTexts)
+};
+
 struct GroupEntry {
     QString name;
     uint gid = 0;
@@ -58,13 +63,13 @@ QString permissionText(const QString &path, const SystemFacts &facts)
     if (owner == groups.end() || login.contains(device->gid))
         return text::portPermissionDenied(path);
     if (owner->members.contains(facts.userName)) {
-        return QStringLiteral("没有使用串口 %1 的权限：用户 %2 已在 %3 组中，但本次登录还没有这个组。\n"
-                              "请注销并重新登录；或在终端运行 newgrp %3，再从那个终端启动本程序。")
+        return PortTexts::tr("没有使用串口 %1 的权限：用户 %2 已在 %3 组中，但本次登录还没有这个组。\n"
+                             "请注销并重新登录；或在终端运行 newgrp %3，再从那个终端启动本程序。")
             .arg(path, facts.userName, owner->name);
     }
-    return QStringLiteral("没有使用串口 %1 的权限：它属于 %2 组，用户 %3 不在该组中。\n"
-                          "请运行 sudo usermod -aG %2 %3 把用户加入该组，然后注销并重新登录"
-                          "（新的组在新的登录中才生效），再重试。")
+    return PortTexts::tr("没有使用串口 %1 的权限：它属于 %2 组，用户 %3 不在该组中。\n"
+                         "请运行 sudo usermod -aG %2 %3 把用户加入该组，然后注销并重新登录"
+                         "（新的组在新的登录中才生效），再重试。")
         .arg(path, owner->name, facts.userName);
 }
 
@@ -74,15 +79,15 @@ QString busyText(const QString &path, const SystemFacts &facts)
     const QList<Holder> holders = holdersOf(path, facts.procFolder, int(QCoreApplication::applicationPid()));
     QStringList named;
     for (const Holder &h : holders)
-        named << QStringLiteral("%1（PID %2）").arg(h.name).arg(h.pid);
+        named << PortTexts::tr("%1（PID %2）").arg(h.name).arg(h.pid);
     if (!named.isEmpty())
-        text += QStringLiteral("\n占用它的程序：%1。").arg(named.join(QStringLiteral("、")));
+        text += PortTexts::tr("\n占用它的程序：%1。").arg(named.join(PortTexts::tr("、", "between the names of a list")));
     const bool modemManager = std::any_of(holders.begin(), holders.end(), [](const Holder &h) {
         return h.name == QStringLiteral("ModemManager");
     });
     if (modemManager || (holders.isEmpty() && looksLikeUsbAdapter(path)))
-        text += QStringLiteral("\nUSB 转串口线刚插上时，ModemManager 常会先打开它探测一番：请稍等片刻再试，"
-                               "或让 ModemManager 忽略这个设备。");
+        text += PortTexts::tr("\nUSB 转串口线刚插上时，ModemManager 常会先打开它探测一番：请稍等片刻再试，"
+                              "或让 ModemManager 忽略这个设备。");
     return text;
 }
 
@@ -146,7 +151,7 @@ QString diagnoseOpenFailure(const OpenResult &result, const QString &path, bool 
     case OpenFailure::NoSuchPort:
         if (listed)
             return text::noSuchPort()
-                + QStringLiteral("\n%1 在列出之后已不存在：设备可能已被拔出。请重新插上后再选择它。").arg(path);
+                + PortTexts::tr("\n%1 在列出之后已不存在：设备可能已被拔出。请重新插上后再选择它。").arg(path);
         return text::noSuchPort();
     case OpenFailure::PermissionDenied: return permissionText(path, facts);
     case OpenFailure::Other: return text::portOpenFailed(result.systemText);

@@ -1,5 +1,6 @@
 #include "core/link/port_list.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -94,7 +95,7 @@ PortList makePortList(const QList<PortEntry> &found, const QStringList &givenPat
     if (!givenPaths.isEmpty())
         list.selected = int(list.entries.size());
     for (const QString &path : givenPaths)
-        list.entries.append({path, QStringLiteral("命令行给出的串口"), {}, true});
+        list.entries.append({path, QCoreApplication::translate("PortTexts", "命令行给出的串口"), {}, true});
     if (list.entries.size() > MaxPorts) {
         list.entries.resize(MaxPorts);
         list.selected = std::min(list.selected, MaxPorts - 1);

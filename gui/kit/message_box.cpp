@@ -1,6 +1,7 @@
 #include "gui/kit/message_box.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace kx51 {
@@ -58,12 +59,15 @@ Answer showBox(QWidget *parent, const Message &message)
         break;
     }
     // The texts of the module's own instructions ("点“确定”按钮") name the
-    // buttons in Chinese, whatever the desktop's language.
+    // buttons in the tool's language, whatever the desktop's.
     const std::pair<QMessageBox::StandardButton, const char *> captions[] = {
-        {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}};
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("MessageBox", "确定")},
+        {QMessageBox::Cancel, QT_TRANSLATE_NOOP("MessageBox", "取消")},
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("MessageBox", "是(&Y)")},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("MessageBox", "否(&N)")}};
     for (const auto &[button, caption] : captions) {
         if (QAbstractButton *b = box.button(button))
-            b->setText(QString::fromUtf8(caption));
+            b->setText(QCoreApplication::translate("MessageBox", caption));
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;

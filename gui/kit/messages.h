@@ -4,12 +4,19 @@
 #include "core/config/fields.h"
 #include "gui/kit/message_box.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace kx51::msg {
 
-inline const QString WarningTitle = QStringLiteral("警告！");
-inline const QString PortErrorTitle = QStringLiteral("端口错误");
+// A box's title, translated when the box is made: a QString made when the
+// program starts would be made before any translator is installed.
+struct Title {
+    const char *source;
+    operator QString() const { return QCoreApplication::translate("Messages", source); }
+};
+inline constexpr Title WarningTitle{QT_TRANSLATE_NOOP("Messages", "警告！")};
+inline constexpr Title PortErrorTitle{QT_TRANSLATE_NOOP("Messages", "端口错误")};
 
 // Leaving the program.
 Message confirmExit();
@@ -71,5 +78,8 @@ Message configSaveFailed(const QString &path, const QString &fault);
 Message configUnsavable(const QStringList &problems);
 Message backupFailed(const QString &fault);
 Message noBackups(const QString &folder);
+
+// The language chosen in the menu applies from the next start.
+Message languageAtNextStart();
 
 }  // namespace kx51::msg

@@ -31,7 +31,7 @@ int textColour(const QWidget *w) { return valueOf(w->palette().color(w->foregrou
 
 bool isMarked(const QWidget *w) { return textColour(w) == MarkColour; }
 
-const QString UnreadTip = QStringLiteral("未读取：查询未完成，此项不是模块的设置");
+QString unreadTip() { return QCoreApplication::translate("UiKit", "未读取：查询未完成，此项不是模块的设置"); }
 
 namespace {
 constexpr char ToolTipBeforeUnread[] = "kx51ToolTipBeforeUnread";
@@ -46,7 +46,7 @@ void showUnread(QWidget *w, bool unread)
         faded->setOpacity(0.45);
         w->setGraphicsEffect(faded);
         w->setProperty(ToolTipBeforeUnread, w->toolTip());
-        w->setToolTip(w->toolTip().isEmpty() ? UnreadTip : w->toolTip() + QLatin1Char('\n') + UnreadTip);
+        w->setToolTip(w->toolTip().isEmpty() ? unreadTip() : w->toolTip() + QLatin1Char('\n') + unreadTip());
     } else {
         w->setGraphicsEffect(nullptr);
         w->setToolTip(w->property(ToolTipBeforeUnread).toString());

@@ -31,7 +31,7 @@ bool isMarked(const QWidget *w);
 // the text colour, and so the mark, alone.
 void showUnread(QWidget *w, bool unread);
 bool showsUnread(const QWidget *w);
-extern const QString UnreadTip;
+QString unreadTip();
 
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);

@@ -3,6 +3,7 @@
 #include "gui/kit/ui_kit.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QScreen>
 
 namespace kx51 {
@@ -11,14 +12,9 @@ namespace {
 constexpr Qt::WindowFlags Flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 constexpr int StepLineHeight = 26;
 
-const QString &animationLabel(int step)
+QString animationLabel(int step)
 {
-    static const QString labels[] = {
-        QStringLiteral("请等待"),       QStringLiteral("请等待>"),      QStringLiteral("请等待>>"),
-        QStringLiteral("请等待>>>"),    QStringLiteral("请等待>>>>"),   QStringLiteral("请等待>>>>>"),
-        QStringLiteral("请等待>>>>>>"),
-    };
-    return labels[step];
+    return QCoreApplication::translate("kx51::WaitWindow", "请等待") + QString(step, QLatin1Char('>'));
 }
 }  // namespace
 
@@ -26,7 +22,7 @@ WaitWindow::WaitWindow(std::function<bool()> connected)
     : QWidget(nullptr, Flags), connected_(std::move(connected))
 {
     setObjectName(QStringLiteral("Wait"));
-    setWindowTitle(QStringLiteral("请等待"));
+    setWindowTitle(tr("请等待"));
     // One line taller than the bar and the label need: the step's name.
     setFixedSize(ui::px(2760) - 8, ui::px(1605) - 30 + StepLineHeight);
 

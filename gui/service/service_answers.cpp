@@ -5,6 +5,8 @@
 #include "gui/service/debug_page.h"
 #include "gui/service/factory_page.h"
 
+#include <QCoreApplication>
+
 namespace kx51 {
 
 namespace {
@@ -12,7 +14,8 @@ namespace {
 // A digital input: "高" on red, "低" on green.
 void showLevel(QLabel *label, quint8 level)
 {
-    label->setText(level ? QStringLiteral("高") : QStringLiteral("低"));
+    label->setText(level ? QCoreApplication::translate("kx51::DebugPage", "高")
+                         : QCoreApplication::translate("kx51::DebugPage", "低"));
     QPalette p = label->palette();
     p.setColor(QPalette::Window, level ? QColor(255, 0, 0) : QColor(0, 255, 0));
     label->setPalette(p);

@@ -45,13 +45,13 @@ QLineEdit *centredBox(QWidget *parent, const QString &name)
 
 SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
 {
-    auto *f = ui::frame(this, QStringLiteral("Frame3"), QStringLiteral("报警通道信息"), 60, 60, 11895, 5895);
+    auto *f = ui::frame(this, QStringLiteral("Frame3"), tr("报警通道信息"), 60, 60, 11895, 5895);
 
-    ui::label(f, QStringLiteral("Label48"), QStringLiteral("报警号码"), 5220, 360, 1200);
-    ui::label(f, QStringLiteral("Label14"), QStringLiteral("通道有效"), 120, 600, 1000);
-    ui::label(f, QStringLiteral("Label15"), QStringLiteral("报警电平"), 1200, 600, 1000);
-    ui::label(f, QStringLiteral("Label16"), QStringLiteral("报警继电器"), 2280, 600, 1150);
-    ui::label(f, QStringLiteral("Label17"), QStringLiteral("报警信息"), 9360, 600, 1200);
+    ui::label(f, QStringLiteral("Label48"), tr("报警号码"), 5220, 360, 1200);
+    ui::label(f, QStringLiteral("Label14"), tr("通道有效"), 120, 600, 1000);
+    ui::label(f, QStringLiteral("Label15"), tr("报警电平"), 1200, 600, 1000);
+    ui::label(f, QStringLiteral("Label16"), tr("报警继电器"), 2280, 600, 1150);
+    ui::label(f, QStringLiteral("Label17"), tr("报警信息"), 9360, 600, 1200);
 
     for (int n = 0; n < PhoneCount; ++n) {
         // Centred over its column, a size smaller so that "10" to "16" stay apart.
@@ -84,7 +84,7 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
 
         for (int n = 0; n < PhoneCount; ++n) {
             numbers[n][i] = make<QCheckBox>(f, arrayName(QStringLiteral("Check%1").arg(22 + n), i));
-            numbers[n][i]->setToolTip(QStringLiteral("%1 报警号码%2").arg(channelName(i)).arg(n + 1));
+            numbers[n][i]->setToolTip(tr("%1 报警号码%2").arg(channelName(i)).arg(n + 1));
             place(numbers[n][i], numberLeft(n), top, 255, RowHeight);
         }
 
@@ -98,26 +98,26 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
     Check6[1]->setChecked(true);
 
     const int line = 5355;
-    ui::label(f, QStringLiteral("Label66"), QStringLiteral("报警次数"), 120, line, 780, RowHeight);
+    ui::label(f, QStringLiteral("Label66"), tr("报警次数"), 120, line, 780, RowHeight);
     Text27 = centredBox(f, QStringLiteral("Text27"));
     place(Text27, 900, line, 615, RowHeight);
-    ui::label(f, QStringLiteral("Label67"), QStringLiteral("报警时间间隔"), 1620, line, 1200, RowHeight);
+    ui::label(f, QStringLiteral("Label67"), tr("报警时间间隔"), 1620, line, 1200, RowHeight);
     Text28 = centredBox(f, QStringLiteral("Text28"));
     place(Text28, 2820, line, 615, RowHeight);
     ui::label(f, QStringLiteral("Label68"), QStringLiteral("min"), 3465, line, 400, RowHeight);
-    ui::label(f, QStringLiteral("Label69"), QStringLiteral("窗口系数"), 3960, line, 840, RowHeight);
+    ui::label(f, QStringLiteral("Label69"), tr("窗口系数"), 3960, line, 840, RowHeight);
     Text30 = centredBox(f, QStringLiteral("Text30"));
     place(Text30, 4800, line, 615, RowHeight);
     ui::label(f, QStringLiteral("Label70"), QStringLiteral("V"), 5445, line, 240, RowHeight);
-    ui::label(f, QStringLiteral("Label71"), QStringLiteral("抖动延时"), 5820, line, 840, RowHeight);
+    ui::label(f, QStringLiteral("Label71"), tr("抖动延时"), 5820, line, 840, RowHeight);
     Text31 = centredBox(f, QStringLiteral("Text31"));
     place(Text31, 6660, line, 615, RowHeight);
     ui::label(f, QStringLiteral("Label72"), QStringLiteral("s"), 7305, line, 240, RowHeight);
 
-    Command16 = make<QPushButton>(f, QStringLiteral("Command16"), QStringLiteral("查  询"));
+    Command16 = make<QPushButton>(f, QStringLiteral("Command16"), tr("查  询"));
     place(Command16, 9360, 5280, 975, 375);
-    Command17 = make<QPushButton>(f, QStringLiteral("Command17"), QStringLiteral("设  置"));
-    Command17->setToolTip(QStringLiteral("重新设置所有参数！"));
+    Command17 = make<QPushButton>(f, QStringLiteral("Command17"), tr("设  置"));
+    Command17->setToolTip(tr("重新设置所有参数！"));
     place(Command17, 10680, 5280, 975, 375);
     // In the strip between the buttons and the frame's bottom edge.
     ReadBackCheck = make<QCheckBox>(f, QStringLiteral("ReadBackCheck"), tr("写入后回读校验"));

@@ -4,6 +4,8 @@
 #include "gui/kit/ui_kit.h"
 #include "gui/sheet/sheet.h"
 
+#include <QCoreApplication>
+
 namespace kx51 {
 
 namespace {
@@ -51,9 +53,9 @@ QStringList unsendableFields(const Sheet &sheet)
     QStringList bad;
     const bool countOrInterval = ui::isMarked(p.Text27) || ui::isMarked(p.Text28);
     if (countOrInterval && !p.Text27->text().isEmpty() && !enc::wholeValue(p.Text27->text(), 0, 255))
-        bad << QStringLiteral("报警次数");
+        bad << QCoreApplication::translate("Fields", "报警次数");
     if (countOrInterval && !p.Text28->text().isEmpty() && !enc::wholeValue(p.Text28->text(), 0, 255))
-        bad << QStringLiteral("报警时间间隔");
+        bad << QCoreApplication::translate("Fields", "报警时间间隔");
     const FieldSet marked = sheet.markedFields();
     bool levelsOrThresholds = false;
     for (int i = 0; i < ChannelCount; ++i)
@@ -62,13 +64,13 @@ QStringList unsendableFields(const Sheet &sheet)
         for (int i = DigitalChannelCount; i < ChannelCount; ++i) {
             const QString text = p.threshold(i)->text();
             if (!text.isEmpty() && !enc::tenthsValue(text, 0, 99))
-                bad << QStringLiteral("%1的报警电平").arg(channelName(i));
+                bad << QCoreApplication::translate("Fields", "%1的报警电平").arg(channelName(i));
         }
     }
     if (ui::isMarked(p.Text30) && !enc::tenthsValue(p.Text30->text(), 0, 100))
-        bad << QStringLiteral("窗口系数");
+        bad << QCoreApplication::translate("Fields", "窗口系数");
     if (lacksValue(p.Text31, enc::wholeValue(p.Text31->text(), 0, 255).has_value()))
-        bad << QStringLiteral("抖动延时");
+        bad << QCoreApplication::translate("Fields", "抖动延时");
     return bad;
 }
 

@@ -104,7 +104,7 @@ void App::WaitHide()
 
 void App::StatusBar_change()
 {
-    mainWindow()->Panel1->setText(QStringLiteral("当前通信串口：  ") + form1_->selectedPath());
+    mainWindow()->Panel1->setText(tr("当前通信串口：  ") + form1_->selectedPath());
 }
 
 void App::askExit(QWidget *over)

@@ -1,13 +1,17 @@
 // kx51: configure and service the KX51M0203 SMS alarm module.
-//   kx51 [PORT...]   PORT: device paths to add to the port list (a pty, a
-//                    socat link); the first one is selected.
+//   kx51 [--lang zh|en] [PORT...]
+//                    PORT: device paths to add to the port list (a pty, a
+//                    socat link); the first one is selected. --lang: the
+//                    language of this run, whatever the menu has chosen.
 #include "gui/shell/app.h"
+#include "gui/shell/language.h"
 #include "gui/shell/port_window.h"
 #include "gui/kit/ui_kit.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <cstdio>
 
 namespace {
 
@@ -17,6 +21,10 @@ struct Options {
     QCommandLineOption exitWhenShown{QStringLiteral("exit-when-shown"),
                                      QStringLiteral("Quit once the first window has been painted "
                                                     "(for start-up measurements).")};
+    QCommandLineOption lang{QStringLiteral("lang"),
+                            QStringLiteral("The language of the windows for this run: zh (Chinese) or en (English). "
+                                           "Without it, the one chosen in the language menu; Chinese at first."),
+                            QStringLiteral("zh|en")};
     Options()
     {
         parser.setApplicationDescription(QStringLiteral("Configures and services the KX51M0203 SMS alarm module."));
@@ -24,6 +32,7 @@ struct Options {
         parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("Serial device paths to add to the port list."),
                                      QStringLiteral("[port...]"));
         parser.addOption(exitWhenShown);
+        parser.addOption(lang);
     }
 };
 
@@ -54,6 +63,13 @@ int main(int argc, char *argv[])
 
     Options options;
     options.parser.process(application);
+    // Before any window: each sets its texts as it is built.
+    const std::optional<kx51::Language> language = kx51::languageOfRun(options.parser.value(options.lang));
+    if (!language) {
+        std::fprintf(stderr, "kx51: unknown language \"%s\" (zh or en)\n", qPrintable(options.parser.value(options.lang)));
+        return 1;
+    }
+    kx51::installLanguage(*language);
 
     QFont font = QApplication::font();
     font.setPointSize(9);

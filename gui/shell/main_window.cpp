@@ -47,10 +47,10 @@ struct Product {
     const char *page;
 };
 const Product Products[4] = {
-    {"短信模块", "/duanxinmokuai.html"},
-    {"GPRS模块", "/gprsmokuai.html"},
-    {"无线数传模块", "/products-diantai.html"},
-    {"测控模块", "/cekongmokuai.html"},
+    {QT_TRANSLATE_NOOP("kx51::MainWindow", "短信模块"), "/duanxinmokuai.html"},
+    {QT_TRANSLATE_NOOP("kx51::MainWindow", "GPRS模块"), "/gprsmokuai.html"},
+    {QT_TRANSLATE_NOOP("kx51::MainWindow", "无线数传模块"), "/products-diantai.html"},
+    {QT_TRANSLATE_NOOP("kx51::MainWindow", "测控模块"), "/cekongmokuai.html"},
 };
 
 // A status-bar panel: a click anywhere on it opens the maker's home page.
@@ -78,7 +78,7 @@ MainWindow::MainWindow(WaitWindow *wait)
       wait_(wait)
 {
     setObjectName(QStringLiteral("main"));
-    setWindowTitle(AppTitle + QStringLiteral(" 短信报警模块设置软件"));
+    setWindowTitle(tr("%1 短信报警模块设置软件").arg(AppTitle));
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -89,14 +89,14 @@ MainWindow::MainWindow(WaitWindow *wait)
     sheetPage = new SheetPage;
     debugPage = new DebugPage;
     phonePage = new PhonePage;
-    SSTab1->addTab(factoryPage, QStringLiteral("出厂设置及密码"));
-    SSTab1->addTab(sheetPage, QStringLiteral("报警通道设置"));
-    SSTab1->addTab(debugPage, QStringLiteral("调试功能"));
-    SSTab1->addTab(phonePage, QStringLiteral("号码设置"));
+    SSTab1->addTab(factoryPage, tr("出厂设置及密码"));
+    SSTab1->addTab(sheetPage, tr("报警通道设置"));
+    SSTab1->addTab(debugPage, tr("调试功能"));
+    SSTab1->addTab(phonePage, tr("号码设置"));
     SSTab1->setCurrentIndex(1);
 
     for (int k = 0; k < 4; ++k) {
-        const QString caption = QString::fromUtf8(Products[k].caption);
+        const QString caption = tr(Products[k].caption);
         auto *picture = new ProductPicture(caption, k, central);
         place(picture, 360 + k * 1560, 6520, 1200, 885);
         const QString page = QString::fromLatin1(Products[k].page);
@@ -109,9 +109,9 @@ MainWindow::MainWindow(WaitWindow *wait)
         name->setFont(bold);
     }
 
-    Command2 = make<QPushButton>(central, QStringLiteral("Command2"), QStringLiteral("设置串口"));
+    Command2 = make<QPushButton>(central, QStringLiteral("Command2"), tr("设置串口"));
     place(Command2, 8700, 6800, 1500, 450);
-    Command1 = make<QPushButton>(central, QStringLiteral("Command1"), QStringLiteral("退 出"));
+    Command1 = make<QPushButton>(central, QStringLiteral("Command1"), tr("退 出"));
     place(Command1, 10500, 6800, 1500, 450);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::exitRequested);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::reselectRequested);
@@ -123,7 +123,7 @@ MainWindow::MainWindow(WaitWindow *wait)
     Panel1 = new Panel(QStringLiteral("Panel1"), 3200, statusBar());
     Panel2 = new Panel(QStringLiteral("Panel2"), 6100, statusBar());
     Panel3 = new Panel(QStringLiteral("Panel3"), 3000, statusBar());
-    Panel2->setText(QStringLiteral("短信报警模块 产品资料及技术支持：%1").arg(QUrl(ProductSite).host()));
+    Panel2->setText(tr("短信报警模块 产品资料及技术支持：%1").arg(QUrl(ProductSite).host()));
     for (QLabel *p : {Panel1, Panel2, Panel3})
         statusBar()->addWidget(p);
 

@@ -16,7 +16,7 @@ using ui::px;
 PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(AppTitle + QStringLiteral(" 串口设置"));
+    setWindowTitle(tr("%1 串口设置").arg(AppTitle));
     setFixedSize(px(3165) - 8, px(2700) - 30);
 
     auto *frame = new QFrame(this);
@@ -24,7 +24,7 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     frame->setFrameShape(QFrame::StyledPanel);
     frame->setGeometry(8, 6, width() - 16, height() - 12);
 
-    auto *label = new QLabel(QStringLiteral("串口号："), frame);
+    auto *label = new QLabel(tr("串口号："), frame);
     label->setObjectName(QStringLiteral("Label1"));
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(4, 26, 60, 24);
@@ -34,12 +34,12 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     Combo1->setGeometry(66, 26, frame->width() - 74, 24);
     ui::refuseTyping(Combo1);
 
-    Command1 = new QPushButton(QStringLiteral("连 接"), frame);
+    Command1 = new QPushButton(tr("连 接"), frame);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(12, 92, 76, 30);
     Command1->setDefault(true);
 
-    Command2 = new QPushButton(QStringLiteral("退 出"), frame);
+    Command2 = new QPushButton(tr("退 出"), frame);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(frame->width() - 88, 92, 76, 30);
     connect(Command2, &QPushButton::clicked, this, &PortWindow::exitRequested);

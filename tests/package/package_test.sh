@@ -39,12 +39,15 @@ for f in /usr/bin/kx51 /usr/bin/kx51-sim /usr/bin/kx51ctl \
 done
 if grep -v '^/usr/' "$work/files" || grep '^/usr/local/' "$work/files"; then fail "files outside /usr or in /usr/local"; fi
 
-# Control fields: dpkg-shlibdeps found the Qt libraries; the CJK font is recommended.
+# Control fields: dpkg-shlibdeps found the Qt libraries; the CJK font and Qt's
+# own Chinese are recommended.
 [ "$(field Package)" = kx51 ] || fail "Package: $(field Package)"
 for lib in libqt6widgets6 libqt6serialport6 libstdc++6; do
   [[ ", $(field Depends)," == *", $lib "* ]] || fail "Depends lacks $lib: $(field Depends)"
 done
-[[ "$(field Recommends)" == *fonts-wqy-microhei* ]] || fail "Recommends: $(field Recommends)"
+for pkg in fonts-wqy-microhei qt6-translations-l10n; do
+  [[ "$(field Recommends)" == *"$pkg"* ]] || fail "Recommends lacks $pkg: $(field Recommends)"
+done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"

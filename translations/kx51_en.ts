@@ -1,0 +1,742 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>ConfigFile</name>
+    <message>
+        <source>%1应为%2V到%3V之间、最多一位小数的数值</source>
+        <translation>%1 must be a value from %2 V to %3 V with at most one decimal</translation>
+    </message>
+    <message>
+        <source>%1应为0（无）到%2</source>
+        <translation>%1 must be 0 (none) to %2</translation>
+    </message>
+    <message>
+        <source>%1最多%2个字符</source>
+        <translation>%1 may have at most %2 characters</translation>
+    </message>
+    <message>
+        <source>%1应为以13、15或18开头的11位数字</source>
+        <translation>%1 must be 11 digits starting with 13, 15 or 18</translation>
+    </message>
+    <message>
+        <source>%1应为11位数字</source>
+        <translation>%1 must be 11 digits</translation>
+    </message>
+    <message>
+        <source>%1应为%2到%3之间的整数</source>
+        <translation>%1 must be a whole number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>未知的键</source>
+        <translation>unknown key</translation>
+    </message>
+    <message>
+        <source>应为整数</source>
+        <translation>must be a whole number</translation>
+    </message>
+    <message>
+        <source>应为最多一位小数的数值（伏）</source>
+        <translation>must be a number of volts with at most one decimal</translation>
+    </message>
+    <message>
+        <source>应为 true 或 false</source>
+        <translation>must be true or false</translation>
+    </message>
+    <message>
+        <source>应为文本</source>
+        <translation>must be text</translation>
+    </message>
+    <message>
+        <source>应为%1项的列表</source>
+        <translation>must be a list of %1 items</translation>
+    </message>
+    <message>
+        <source>应为号码1到16的列表</source>
+        <translation>must be a list of the numbers 1 to 16</translation>
+    </message>
+    <message>
+        <source>应为号码1到16</source>
+        <translation>must be a number from 1 to 16</translation>
+    </message>
+    <message>
+        <source>缺少格式版本（应为%1）</source>
+        <translation>the format version is missing (it must be %1)</translation>
+    </message>
+    <message>
+        <source>不支持的格式版本（应为%1）</source>
+        <translation>unsupported format version (it must be %1)</translation>
+    </message>
+    <message>
+        <source>配置文件中不读取密码；要写入密码，请明确要求</source>
+        <translation>passwords are not read from configuration files; to write a password, ask for it explicitly</translation>
+    </message>
+    <message>
+        <source>应为两个汉字或字符</source>
+        <translation>must be two characters (Chinese or other)</translation>
+    </message>
+    <message>
+        <source>应为对象</source>
+        <translation>must be an object</translation>
+    </message>
+    <message>
+        <source>第%1个通道应为 %2</source>
+        <translation>channel %1 must be %2</translation>
+    </message>
+    <message>
+        <source>应为 &quot;high&quot;（高）或 &quot;low&quot;（低）</source>
+        <translation>must be &quot;high&quot; or &quot;low&quot;</translation>
+    </message>
+    <message>
+        <source>是一个文件夹，不是文件</source>
+        <translation>is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>无法读取：%1</source>
+        <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>不是有效的 JSON：%1（位置 %2）</source>
+        <translation>is not valid JSON: %1 (at position %2)</translation>
+    </message>
+    <message>
+        <source>应为一个 JSON 对象</source>
+        <translation>must be a JSON object</translation>
+    </message>
+</context>
+<context>
+    <name>Fields</name>
+    <message>
+        <source>DI1</source>
+        <translation>DI1</translation>
+    </message>
+    <message>
+        <source>DI2</source>
+        <translation>DI2</translation>
+    </message>
+    <message>
+        <source>DI3</source>
+        <translation>DI3</translation>
+    </message>
+    <message>
+        <source>DI4</source>
+        <translation>DI4</translation>
+    </message>
+    <message>
+        <source>AI1高</source>
+        <translation>AI1 hi</translation>
+    </message>
+    <message>
+        <source>AI2高</source>
+        <translation>AI2 hi</translation>
+    </message>
+    <message>
+        <source>AI3高</source>
+        <translation>AI3 hi</translation>
+    </message>
+    <message>
+        <source>AI4高</source>
+        <translation>AI4 hi</translation>
+    </message>
+    <message>
+        <source>AI1低</source>
+        <translation>AI1 lo</translation>
+    </message>
+    <message>
+        <source>AI2低</source>
+        <translation>AI2 lo</translation>
+    </message>
+    <message>
+        <source>AI3低</source>
+        <translation>AI3 lo</translation>
+    </message>
+    <message>
+        <source>AI4低</source>
+        <translation>AI4 lo</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>Hi</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Lo</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>继电器1</source>
+        <translation>Relay 1</translation>
+    </message>
+    <message>
+        <source>继电器2</source>
+        <translation>Relay 2</translation>
+    </message>
+    <message>
+        <source>继电器3</source>
+        <translation>Relay 3</translation>
+    </message>
+    <message>
+        <source>通道有效</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>报警电平</source>
+        <translation>Alarm level</translation>
+    </message>
+    <message>
+        <source>报警继电器</source>
+        <translation>Alarm relay</translation>
+    </message>
+    <message>
+        <source>报警号码</source>
+        <translation>Alarm numbers</translation>
+    </message>
+    <message>
+        <source>报警信息</source>
+        <translation>Alarm text</translation>
+    </message>
+    <message>
+        <source>报警次数</source>
+        <translation>Alarm count</translation>
+    </message>
+    <message>
+        <source>报警时间间隔</source>
+        <translation>Alarm interval</translation>
+    </message>
+    <message>
+        <source>窗口系数</source>
+        <translation>Window coefficient</translation>
+    </message>
+    <message>
+        <source>抖动延时</source>
+        <translation>Debounce delay</translation>
+    </message>
+    <message>
+        <source>号码%1</source>
+        <translation>Number %1</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the numbers of a list</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1的报警电平</source>
+        <translation>alarm level of %1</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>是(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>否(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>确认退出</source>
+        <translation>Exit the program?</translation>
+    </message>
+    <message>
+        <source>短信报警模块进入正常模式后，点“确定”按钮</source>
+        <translation>Once the SMS alarm module is in normal mode, press &quot;OK&quot;.</translation>
+    </message>
+    <message>
+        <source>请确认连接的端口是否正确，模块是否进入正常工作模式？</source>
+        <translation>No answer. Is the right port connected, and is the module in normal operating mode?</translation>
+    </message>
+    <message>
+        <source>是否需要重新设置通信串口？</source>
+        <translation>Choose the serial port again?</translation>
+    </message>
+    <message>
+        <source>号码%1，输入手机号码位数不足，将不修改该手机号码！</source>
+        <translation>Number %1 has too few digits: it will not be changed!</translation>
+    </message>
+    <message>
+        <source>请输入1~15！</source>
+        <translation>Please enter 1 to 15!</translation>
+    </message>
+    <message>
+        <source>请输入1~255数据”！</source>
+        <translation>Please enter a number from 1 to 255!</translation>
+    </message>
+    <message>
+        <source>请输入数字或“.”！</source>
+        <translation>Please enter digits or &quot;.&quot;.</translation>
+    </message>
+    <message>
+        <source>请输入数字符！</source>
+        <translation>Please enter digits only!</translation>
+    </message>
+    <message>
+        <source>请输入数字！</source>
+        <translation>Please enter digits!</translation>
+    </message>
+    <message>
+        <source>输入数据超出范围！</source>
+        <translation>The value is out of range!</translation>
+    </message>
+    <message>
+        <source>输入数据格式错误！</source>
+        <translation>The value has the wrong format!</translation>
+    </message>
+    <message>
+        <source>小数位数最大为1！</source>
+        <translation>At most one decimal place!</translation>
+    </message>
+    <message>
+        <source>请输入0到2.0V之间的数值！</source>
+        <translation>Please enter a value from 0 to 2.0 V!</translation>
+    </message>
+    <message>
+        <source>请输入0~255之间的数值！</source>
+        <translation>Please enter a value from 0 to 255!</translation>
+    </message>
+    <message>
+        <source>无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。</source>
+        <translation>No valid answer from the module. Check the connection and the module, then press &quot;Read&quot; again.</translation>
+    </message>
+    <message>
+        <source>密码长度不足，请输入两位密码！</source>
+        <translation>The password is too short: please enter two characters!</translation>
+    </message>
+    <message>
+        <source>请重新输入两个字节的汉字或字符！</source>
+        <translation>The password is two characters (Chinese or other): please enter it again!</translation>
+    </message>
+    <message>
+        <source>是否将短信报警模块恢复出厂参数设置？</source>
+        <translation>Restore the factory settings of the SMS alarm module?</translation>
+    </message>
+    <message>
+        <source>请重新给短信报警模块上电！</source>
+        <translation>Please switch the SMS alarm module off and on again!</translation>
+    </message>
+    <message>
+        <source>号码存在未设定的电话号码，若采用默认的电话号码“13500000000”。</source>
+        <translation>Some phone numbers are empty. Use the default number &quot;13500000000&quot; for them?</translation>
+    </message>
+    <message>
+        <source>您输入的 号码%1 非1开头，请重新设置号码后，再次设置号码。</source>
+        <translation>Number %1 does not start with 1. Please correct it and set the numbers again.</translation>
+    </message>
+    <message>
+        <source>您输入的 号码%1 非13、15、18开头，请重新设置号码后，再次设置号码。</source>
+        <translation>Number %1 does not start with 13, 15 or 18. Please correct it and set the numbers again.</translation>
+    </message>
+    <message>
+        <source>以下参数不是有效的数值：%1。
+本次没有写入任何参数，请修改后再点“设置”按钮。</source>
+        <translation>These settings are not valid numbers: %1.
+Nothing has been written. Please correct them, then press &quot;Write&quot; again.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>界面语言将在下次启动本程序时生效。
+The new language takes effect the next time the program starts.</source>
+        <translation>The new language takes effect the next time the program starts.
+界面语言将在下次启动本程序时生效。</translation>
+    </message>
+    <message>
+        <source>警告！</source>
+        <translation>Warning!</translation>
+    </message>
+    <message>
+        <source>端口错误</source>
+        <translation>Port error</translation>
+    </message>
+    <message>
+        <source>确认退出</source>
+        <comment>the box&apos;s title</comment>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>PortTexts</name>
+    <message>
+        <source>串口已经打开，请关闭其它程序重试</source>
+        <translation>The serial port is already open. Close the other program and try again.</translation>
+    </message>
+    <message>
+        <source>本机没有这个串口，请选择其它串口重试</source>
+        <translation>This computer has no such serial port. Choose another port and try again.</translation>
+    </message>
+    <message>
+        <source>没有使用串口 %1 的权限。
+请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），然后注销并重新登录，使新的组在本次登录中生效，再重试。</source>
+        <translation>No permission to use serial port %1.
+Add the current user to the dialout group (sudo usermod -aG dialout $USER), then log out and log in again so that the new group applies to your login, and try again.</translation>
+    </message>
+    <message>
+        <source>无法打开这个串口：%1</source>
+        <translation>Cannot open this serial port: %1</translation>
+    </message>
+    <message>
+        <source>与模块的串口连接已断开（%1）。
+请检查串口线或USB转串口线后，重新选择串口并连接。</source>
+        <translation>The serial connection to the module was lost (%1).
+Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
+    </message>
+    <message>
+        <source>没有使用串口 %1 的权限：用户 %2 已在 %3 组中，但本次登录还没有这个组。
+请注销并重新登录；或在终端运行 newgrp %3，再从那个终端启动本程序。</source>
+        <translation>No permission to use serial port %1: user %2 is in the group %3, but this login does not have that group yet.
+Log out and log in again; or run newgrp %3 in a terminal and start this program from that terminal.</translation>
+    </message>
+    <message>
+        <source>没有使用串口 %1 的权限：它属于 %2 组，用户 %3 不在该组中。
+请运行 sudo usermod -aG %2 %3 把用户加入该组，然后注销并重新登录（新的组在新的登录中才生效），再重试。</source>
+        <translation>No permission to use serial port %1: it belongs to the group %2, and user %3 is not in that group.
+Run sudo usermod -aG %2 %3 to add the user to the group, then log out and log in again (a new group applies only from a new login), and try again.</translation>
+    </message>
+    <message>
+        <source>%1（PID %2）</source>
+        <translation>%1 (PID %2)</translation>
+    </message>
+    <message>
+        <source>
+占用它的程序：%1。</source>
+        <translation>
+Programs using it: %1.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the names of a list</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>
+USB 转串口线刚插上时，ModemManager 常会先打开它探测一番：请稍等片刻再试，或让 ModemManager 忽略这个设备。</source>
+        <translation>
+A USB serial adapter that has just been plugged in is often opened first by ModemManager to probe it: wait a moment and try again, or make ModemManager ignore this device.</translation>
+    </message>
+    <message>
+        <source>
+%1 在列出之后已不存在：设备可能已被拔出。请重新插上后再选择它。</source>
+        <translation>
+%1 has gone since the list was made: the device may have been unplugged. Plug it in again, then choose it.</translation>
+    </message>
+    <message>
+        <source>命令行给出的串口</source>
+        <translation>port given on the command line</translation>
+    </message>
+</context>
+<context>
+    <name>UiKit</name>
+    <message>
+        <source>未读取：查询未完成，此项不是模块的设置</source>
+        <translation>Not read: the read did not finish, so this is not the module&apos;s setting</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::App</name>
+    <message>
+        <source>当前通信串口：  </source>
+        <translation>Port:  </translation>
+    </message>
+</context>
+<context>
+    <name>kx51::DebugPage</name>
+    <message>
+        <source>短信报警模块调试界面</source>
+        <translation>SMS Alarm Module Testing</translation>
+    </message>
+    <message>
+        <source>继电器控制</source>
+        <translation>Relays</translation>
+    </message>
+    <message>
+        <source>继电器%1开</source>
+        <translation>Relay %1 on</translation>
+    </message>
+    <message>
+        <source>继电器%1关</source>
+        <translation>Relay %1 off</translation>
+    </message>
+    <message>
+        <source>读开关量</source>
+        <translation>Digital inputs</translation>
+    </message>
+    <message>
+        <source>读取开关量</source>
+        <translation>Read inputs</translation>
+    </message>
+    <message>
+        <source>开关量%1：</source>
+        <translation>DI%1:</translation>
+    </message>
+    <message>
+        <source>读取模拟量（单位：V）</source>
+        <translation>Analog inputs (in V)</translation>
+    </message>
+    <message>
+        <source>读取模拟量</source>
+        <translation>Read inputs</translation>
+    </message>
+    <message>
+        <source>模拟量%1：</source>
+        <translation>AI%1:</translation>
+    </message>
+    <message>
+        <source>高</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>低</source>
+        <translation>Low</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::FactoryPage</name>
+    <message>
+        <source>短信报警模块出厂设置及密码设置界面</source>
+        <translation>SMS Alarm Module Factory Settings and Password</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>Factory reset</translation>
+    </message>
+    <message>
+        <source>注意：恢复出厂设置，需重启短信报警模块！</source>
+        <translation>Note: after a factory reset, restart the SMS alarm module!</translation>
+    </message>
+    <message>
+        <source>密码设置</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>显示或隐藏密码</source>
+        <translation>Show or hide the password</translation>
+    </message>
+    <message>
+        <source>隐藏</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>查询密码</source>
+        <translation>Read password</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set password</translation>
+    </message>
+    <message>
+        <source>注意：密码长度为两个汉字或字符！</source>
+        <translation>Note: the password is two characters (Chinese or other)!</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::MainWindow</name>
+    <message>
+        <source>短信模块</source>
+        <translation>SMS modules</translation>
+    </message>
+    <message>
+        <source>GPRS模块</source>
+        <translation>GPRS modules</translation>
+    </message>
+    <message>
+        <source>无线数传模块</source>
+        <translation>Radio modems</translation>
+    </message>
+    <message>
+        <source>测控模块</source>
+        <translation>I/O modules</translation>
+    </message>
+    <message>
+        <source>%1 短信报警模块设置软件</source>
+        <translation>%1 SMS Alarm Module Settings</translation>
+    </message>
+    <message>
+        <source>出厂设置及密码</source>
+        <translation>Factory Settings and Password</translation>
+    </message>
+    <message>
+        <source>报警通道设置</source>
+        <translation>Alarm Channels</translation>
+    </message>
+    <message>
+        <source>调试功能</source>
+        <translation>Testing</translation>
+    </message>
+    <message>
+        <source>号码设置</source>
+        <translation>Phone Numbers</translation>
+    </message>
+    <message>
+        <source>设置串口</source>
+        <translation>Change port</translation>
+    </message>
+    <message>
+        <source>退 出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>短信报警模块 产品资料及技术支持：%1</source>
+        <translation>SMS alarm module documents and support: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::PhonePage</name>
+    <message>
+        <source>号码设置</source>
+        <translation>Phone numbers</translation>
+    </message>
+    <message>
+        <source>号码%1</source>
+        <translation>No. %1</translation>
+    </message>
+    <message>
+        <source>查询号码</source>
+        <translation>Read numbers</translation>
+    </message>
+    <message>
+        <source>设置号码</source>
+        <translation>Set numbers</translation>
+    </message>
+    <message>
+        <source>仅设置选中的号码！</source>
+        <translation>Sets only the numbers you have changed!</translation>
+    </message>
+    <message>
+        <source>版本号</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>查询版本</source>
+        <translation>Read version</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::PortWindow</name>
+    <message>
+        <source>%1 串口设置</source>
+        <translation>%1 Port</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>连 接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>退 出</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::SheetPage</name>
+    <message>
+        <source>报警通道信息</source>
+        <translation>Alarm channels</translation>
+    </message>
+    <message>
+        <source>报警号码</source>
+        <translation>Numbers</translation>
+    </message>
+    <message>
+        <source>通道有效</source>
+        <translation>Enabled</translation>
+    </message>
+    <message>
+        <source>报警电平</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>报警继电器</source>
+        <translation>Relay</translation>
+    </message>
+    <message>
+        <source>报警信息</source>
+        <translation>Alarm text</translation>
+    </message>
+    <message>
+        <source>%1 报警号码%2</source>
+        <translation>%1 alarm number %2</translation>
+    </message>
+    <message>
+        <source>报警次数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>报警时间间隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>窗口系数</source>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>抖动延时</source>
+        <translation>Delay</translation>
+    </message>
+    <message>
+        <source>查  询</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设  置</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>重新设置所有参数！</source>
+        <translation>Writes the changed settings to the module!</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::WaitWindow</name>
+    <message>
+        <source>请等待</source>
+        <translation>Please wait</translation>
+    </message>
+</context>
+</TS>
