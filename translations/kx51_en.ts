@@ -241,6 +241,85 @@
     </message>
 </context>
 <context>
+    <name>FrameText</name>
+    <message>
+        <source>版本号</source>
+        <translation>firmware version</translation>
+    </message>
+    <message>
+        <source>开关量%1</source>
+        <translation>digital input %1</translation>
+    </message>
+    <message>
+        <source>模拟量%1</source>
+        <translation>analog input %1</translation>
+    </message>
+    <message>
+        <source>无帧头</source>
+        <translation>no frame head</translation>
+    </message>
+    <message>
+        <source>不完整</source>
+        <translation>incomplete</translation>
+    </message>
+    <message>
+        <source>%1 不是应答，操作码 %2</source>
+        <translation>%1 is not an answer, operation code %2</translation>
+    </message>
+    <message>
+        <source>%1 没有应答</source>
+        <translation>%1 has no answer</translation>
+    </message>
+    <message>
+        <source>%1 应答不完整，应为 %2 字节</source>
+        <translation>%1 answer incomplete, should be %2 bytes</translation>
+    </message>
+    <message>
+        <source>无法识别的帧</source>
+        <translation>unrecognised frame</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>factory reset</translation>
+    </message>
+    <message>
+        <source>继电器%1开</source>
+        <translation>relay %1 on</translation>
+    </message>
+    <message>
+        <source>继电器%1关</source>
+        <translation>relay %1 off</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>query</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>set</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>password</translation>
+    </message>
+    <message>
+        <source>无效数据 %1 字节（%2）</source>
+        <translation>invalid data, %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <source>不对应任何通道或号码</source>
+        <translation>names no channel or number</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>answer</translation>
+    </message>
+    <message>
+        <source>（另有 %1 个多余字节）</source>
+        <translation>(and %1 extra bytes)</translation>
+    </message>
+</context>
+<context>
     <name>LanguageMenu</name>
     <message>
         <source>语言</source>
@@ -389,6 +468,64 @@ The new language takes effect the next time the program starts.</source>
         <comment>the box&apos;s title</comment>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>无法打开配置文件“%1”：
+%2
+参数表没有改动。</source>
+        <translation>Cannot open the configuration file &quot;%1&quot;:
+%2
+The settings sheet was not changed.</translation>
+    </message>
+    <message>
+        <source>无法保存配置文件“%1”：
+%2</source>
+        <translation>Cannot save the configuration file &quot;%1&quot;:
+%2</translation>
+    </message>
+    <message>
+        <source>以下参数的值不能保存，请修改后再保存：
+%1</source>
+        <translation>These settings cannot be saved; correct them and save again:
+%1</translation>
+    </message>
+    <message>
+        <source>无法保存写入前的备份：%1</source>
+        <translation>Cannot save the backup taken before the write: %1</translation>
+    </message>
+    <message>
+        <source>还没有备份。
+写入、恢复出厂设置或修改密码之前，模块已读出的参数会自动备份到 %1。</source>
+        <translation>There are no backups yet.
+Before a write, a factory reset or a password change, the settings read from the module are backed up to %1.</translation>
+    </message>
+    <message>
+        <source>无法保存通信记录 %1：%2</source>
+        <translation>Cannot save the traffic record %1: %2</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>%1：写入 %2，回读 %3</source>
+        <translation>%1: wrote %2, read back %3</translation>
+    </message>
+    <message>
+        <source>%1：写入 %2，未读回</source>
+        <translation>%1: wrote %2, not read back</translation>
+    </message>
+    <message>
+        <source>以下参数写入后回读的值与写入的值不同，仍标为红色：
+%1</source>
+        <translation>These settings read back different from what was written and stay red:
+%1</translation>
+    </message>
+    <message>
+        <source>写入后回读校验没有完成，以下参数未能确认已写入，仍标为红色：
+%1</source>
+        <translation>The read-back after the write did not finish; these settings are not confirmed and stay red:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>PortTexts</name>
@@ -461,6 +598,29 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     </message>
 </context>
 <context>
+    <name>StepText</name>
+    <message>
+        <source>读取</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>回读</source>
+        <translation>Reading back</translation>
+    </message>
+    <message>
+        <source>通道 %1/%2</source>
+        <translation>channel %1/%2</translation>
+    </message>
+    <message>
+        <source>号码 %1/%2</source>
+        <translation>number %1/%2</translation>
+    </message>
+</context>
+<context>
     <name>UiKit</name>
     <message>
         <source>未读取：查询未完成，此项不是模块的设置</source>
@@ -472,6 +632,56 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>当前通信串口：  </source>
         <translation>Port:  </translation>
+    </message>
+</context>
+<context>
+    <name>kx51::BackupDialog</name>
+    <message>
+        <source>恢复备份</source>
+        <translation>Restore backup</translation>
+    </message>
+    <message>
+        <source>%1    %2</source>
+        <translation>%1    %2</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>写入、恢复出厂设置或修改密码之前自动保存的模块参数（最新 %1 份）。恢复的参数填入参数表，与模块不同的参数标为红色，由“设  置”和“设置号码”写入。</source>
+        <translation>Module settings saved automatically before each write, factory reset or password change (the newest %1). A restored backup fills the sheet; settings that differ from the module turn red and are written by &quot;Write&quot; and &quot;Set numbers&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::ConfigFiles</name>
+    <message>
+        <source>打开配置</source>
+        <translation>Open configuration</translation>
+    </message>
+    <message>
+        <source>配置文件 (*%1);;所有文件 (*)</source>
+        <translation>Configuration files (*%1);;All files (*)</translation>
+    </message>
+    <message>
+        <source>保存配置</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>配置文件 (*%1)</source>
+        <translation>Configuration files (*%1)</translation>
+    </message>
+    <message>
+        <source>%1：不是有效的数值</source>
+        <translation>%1: not a valid number</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -622,6 +832,65 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
         <source>短信报警模块 产品资料及技术支持：%1</source>
         <translation>SMS alarm module documents and support: %1</translation>
     </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>打开配置…</source>
+        <translation>Open configuration…</translation>
+    </message>
+    <message>
+        <source>保存配置…</source>
+        <translation>Save configuration…</translation>
+    </message>
+    <message>
+        <source>恢复备份…</source>
+        <translation>Restore backup…</translation>
+    </message>
+    <message>
+        <source>查看(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>通信记录</source>
+        <translation>Traffic</translation>
+    </message>
+    <message>
+        <source>离线编辑：未连接模块</source>
+        <translation>Offline: no module connected</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::PendingPanel</name>
+    <message>
+        <source>待写入</source>
+        <translation>To be written</translation>
+    </message>
+    <message>
+        <source>标为红色的参数：模块中的值 → 将写入的值</source>
+        <translation>Settings marked red: value in the module → value to be written</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>（未读取）</source>
+        <translation>(not read)</translation>
+    </message>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>%1：%2 → %3</source>
+        <translation>%1: %2 → %3</translation>
+    </message>
+    <message>
+        <source>待写入（%1）</source>
+        <translation>To be written (%1)</translation>
+    </message>
 </context>
 <context>
     <name>kx51::PhonePage</name>
@@ -671,6 +940,14 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>退 出</source>
         <translation>Exit</translation>
+    </message>
+    <message>
+        <source>离线编辑</source>
+        <translation>Edit offline</translation>
+    </message>
+    <message>
+        <source>不连接模块，编辑参数并保存为配置文件</source>
+        <translation>Edit settings without a module and save them as a configuration file</translation>
     </message>
 </context>
 <context>
@@ -730,6 +1007,49 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>重新设置所有参数！</source>
         <translation>Writes the changed settings to the module!</translation>
+    </message>
+    <message>
+        <source>写入后回读校验</source>
+        <translation>Verify by reading back</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::TrafficWindow</name>
+    <message>
+        <source>通信记录</source>
+        <translation>Traffic</translation>
+    </message>
+    <message>
+        <source>保存…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>收齐应答即结束</source>
+        <translation>ended by a whole answer</translation>
+    </message>
+    <message>
+        <source>静默 %1 毫秒后结束</source>
+        <translation>ended after %1 ms of quiet</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>received</translation>
+    </message>
+    <message>
+        <source>保存通信记录</source>
+        <translation>Save traffic record</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@
 #include "gui/sheet/sheet_answers.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/sheet/write_sequence.h"
+#include "gui/shell/language_menu.h"
 #include "gui/shell/product_picture.h"
 #include "gui/shell/product_site.h"
 #include "gui/traffic/traffic_window.h"
@@ -179,6 +180,15 @@ void MainWindow::buildMenus()
             &ConfigFiles::restoreBackup);
     // A file must not change the sheet under a run.
     busy_->lockWithTabs(file);
+
+    // The record of the line is worth a look while a run is under way.
+    QMenu *view = menuBar()->addMenu(tr("查看(&V)"));
+    view->setObjectName(QStringLiteral("MenuView"));
+    QAction *traffic = view->addAction(tr("通信记录"));
+    traffic->setObjectName(QStringLiteral("ActionTraffic"));
+    connect(traffic, &QAction::triggered, this, &MainWindow::showTraffic);
+
+    menuBar()->addMenu(languageMenu(this));
 }
 
 QList<QWidget *> MainWindow::moduleControls() const
