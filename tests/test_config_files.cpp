@@ -81,11 +81,15 @@ QString writeConfigFile(const QTemporaryDir &dir, const ModuleConfig &config, co
     return path;
 }
 
-QJsonObject simState(const ModuleConfig &config)
-{
-    QJsonObject state = configToJson(config, QStringLiteral("00"));
-    return state;
-}
+// The simulator holding moduleAtStart(), and the tool connected to it.
+struct ConnectedTool {
+    QTemporaryDir dir;
+    QString state = dir.filePath("state.json");
+    bool written = SimProcess::writeStateFile(state, configToJson(moduleAtStart(), QStringLiteral("00")));
+    SimProcess sim{{}, state};
+    ToolSession tool{sim.path()};
+    bool connected = written && tool.connectToModule();
+};
 
 // Chooses the backup at `path` in the "恢复备份" dialog once it is up.
 void chooseBackupWhenAsked(const QString &path)
@@ -134,12 +138,10 @@ void ConfigFilesTest::init()
 
 void ConfigFilesTest::openedFileMarksWhatDiffersAndIsWrittenWhole()
 {
-    QTemporaryDir dir;
-    const QString state = dir.filePath("state.json");
-    QVERIFY(SimProcess::writeStateFile(state, simState(moduleAtStart())));
-    SimProcess sim({}, state);
-    ToolSession tool(sim.path());
-    QVERIFY(tool.connectToModule());
+    ConnectedTool module;
+    QVERIFY(module.connected);
+    ToolSession &tool = module.tool;
+    const QTemporaryDir &dir = module.dir;
     MainWindow &main = tool.main();
     QVERIFY(tool.runSequence("Command16", 10000));
     QVERIFY(tool.runSequence("Command8", 10000));
@@ -159,7 +161,7 @@ void ConfigFilesTest::openedFileMarksWhatDiffersAndIsWrittenWhole()
 
     QVERIFY(tool.runSequence("Command17", 20000));
     QVERIFY(tool.runSequence("Command7", 20000));
-    QCOMPARE(configDifferences(configOfState(sim.state()), fileConfig()), QStringList{});
+    QCOMPARE(configDifferences(configOfState(module.sim.state()), fileConfig()), QStringList{});
     QCOMPARE(markedFields(*main.sheet(), *main.phonePage), FieldSet{});
     QVERIFY(waitFor([&] { return main.pending()->lines().isEmpty(); }, 1000));
 }
@@ -234,12 +236,10 @@ void ConfigFilesTest::valuelessTextIsNotSaved()
 
 void ConfigFilesTest::backupsBeforeWriteAndResetRestoreWithMarks()
 {
-    QTemporaryDir dir;
-    const QString state = dir.filePath("state.json");
-    QVERIFY(SimProcess::writeStateFile(state, simState(moduleAtStart())));
-    SimProcess sim({}, state);
-    ToolSession tool(sim.path());
-    QVERIFY(tool.connectToModule());
+    ConnectedTool module;
+    QVERIFY(module.connected);
+    ToolSession &tool = module.tool;
+    const QTemporaryDir &dir = module.dir;
     MainWindow &main = tool.main();
     QVERIFY(tool.runSequence("Command16", 10000));
     QVERIFY(listBackups(backupFolder()).isEmpty());
