@@ -53,6 +53,8 @@ QByteArray set(quint8 cmd, const QByteArray &payload) { return Head + char(cmd) 
 class PlansTest : public QObject {
     Q_OBJECT
 private slots:
+    void onlyPlansThatChangeTheModuleCallForABackup_data();
+    void onlyPlansThatChangeTheModuleCallForABackup();
     void queryAsksForEverythingInItsOrder();
     void readBackAsksOnlyForWhatItChecks();
     void writeSendsOnlyChangedRows_data();
@@ -261,6 +263,32 @@ void PlansTest::stepsAreNamedForTheProgressDisplay()
     QFETCH(int, step);
     QFETCH(QString, text);
     QCOMPARE(stepText(plan, step), text);
+}
+
+void PlansTest::onlyPlansThatChangeTheModuleCallForABackup_data()
+{
+    QTest::addColumn<Plan>("plan");
+    QTest::addColumn<bool>("changes");
+    const ModuleConfig c = factoryConfig();
+    QTest::newRow("query") << queryPlan() << false;
+    QTest::newRow("read-back") << readBackPlan(FieldSet::all()) << false;
+    QTest::newRow("write") << writePlan(c, {{FieldKind::AlarmCount}}) << true;
+    QTest::newRow("write, nothing marked") << writePlan(c, {}) << false;
+    QTest::newRow("phone write") << phoneWritePlan(c.phones, {{FieldKind::Phone, 3}}) << true;
+    QTest::newRow("phone read") << phoneReadPlan() << false;
+    QTest::newRow("version") << versionPlan() << false;
+    QTest::newRow("inputs") << analogInputsPlan() << false;
+    QTest::newRow("relay") << relayPlan(2, true) << false;
+    QTest::newRow("password query") << passwordQueryPlan() << false;
+    QTest::newRow("password set") << passwordSetPlan("12") << true;
+    QTest::newRow("factory reset") << factoryResetPlan() << true;
+}
+
+void PlansTest::onlyPlansThatChangeTheModuleCallForABackup()
+{
+    QFETCH(Plan, plan);
+    QFETCH(bool, changes);
+    QCOMPARE(changesModule(plan), changes);
 }
 
 QTEST_GUILESS_MAIN(PlansTest)
