@@ -103,7 +103,11 @@ QList<Run> queryRuns(int runs)
     return out;
 }
 
-QList<Run> writeRuns(int runs)
+namespace {
+
+// "设  置" on a fully marked sheet, repeated; with readBack, the box
+// "写入后回读校验" ticked, so every run also reads every setting back.
+QList<Run> timedWrites(int runs, bool readBack)
 {
     SimProcess sim({"--blank"});
     ToolSession tool(sim.path(), false);
@@ -112,51 +116,26 @@ QList<Run> writeRuns(int runs)
         out.append({0, 0, false, "no connection to the simulator"});
         return out;
     }
+    tool.sheet().ReadBackCheck->setChecked(readBack);
+    // Every field was sent, so every query is asked again.
+    const int readBackSteps = readBack ? int(exchange::readBackPlan(FieldSet::settings()).steps.size()) : 0;
     for (int k = 0; k < runs; ++k) {
         fillWholeSheet(tool, k);
         const qsizetype before = sim.requests().size();
         QElapsedTimer clock;
         clock.start();
-        const bool ended = tool.runSequence("Command17", 20000);
+        const bool ended = tool.runSequence("Command17", readBack ? 40000 : 20000);
         Run run;
         run.seconds = clock.nsecsElapsed() / 1e9;
         run.floor = writeLead(k) + WriteScheduleSeconds;
         test::pause(300);
         const qsizetype frames = sim.requests().size() - before;
-        run.valid = ended && frames == WriteFrames;
-        if (!run.valid)
-            run.note = QStringLiteral("%1 frames sent").arg(frames);
-        out << run;
-    }
-    return out;
-}
-
-QList<Run> writeVerifiedRuns(int runs)
-{
-    SimProcess sim({"--blank"});
-    ToolSession tool(sim.path(), false);
-    QList<Run> out;
-    if (!tool.connectToModule()) {
-        out.append({0, 0, false, "no connection to the simulator"});
-        return out;
-    }
-    tool.sheet().ReadBackCheck->setChecked(true);
-    // Every field was sent, so every query is asked again.
-    const int readBackSteps = int(exchange::readBackPlan(FieldSet::settings()).steps.size());
-    for (int k = 0; k < runs; ++k) {
-        fillWholeSheet(tool, k);
-        const qsizetype before = sim.requests().size();
-        QElapsedTimer clock;
-        clock.start();
-        const bool ended = tool.runSequence("Command17", 40000);
-        Run run;
-        run.seconds = clock.nsecsElapsed() / 1e9;
-        test::pause(300);
-        // The write's schedule, then the read-back as a query: its bytes on
-        // the line and, per exchange, the quiet time and the step.
-        const qint64 readBackFrom = requestArrival(sim, before + WriteFrames);
-        run.floor = writeLead(k) + WriteScheduleSeconds + lineSeconds(sim, readBackFrom) + readBackSteps * 0.105;
-        const qsizetype frames = sim.requests().size() - before;
+        if (readBack) {
+            // The write's schedule, then the read-back as a query: its bytes
+            // on the line and, per exchange, the quiet time and the step.
+            const qint64 readBackFrom = requestArrival(sim, before + WriteFrames);
+            run.floor += lineSeconds(sim, readBackFrom) + readBackSteps * 0.105;
+        }
         const FieldSet red = tool.main().sheet()->markedFields();
         run.valid = ended && frames == WriteFrames + readBackSteps && red.isEmpty() && tool.boxes.unexpected.isEmpty();
         if (!run.valid)
@@ -165,6 +144,12 @@ QList<Run> writeVerifiedRuns(int runs)
     }
     return out;
 }
+
+}  // namespace
+
+QList<Run> writeRuns(int runs) { return timedWrites(runs, false); }
+
+QList<Run> writeVerifiedRuns(int runs) { return timedWrites(runs, true); }
 
 bool report(const QString &what, const QList<Run> &runs)
 {

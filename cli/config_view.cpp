@@ -37,18 +37,6 @@ QString configTable(const ModuleConfig &c, const FieldSet &fields)
     return out;
 }
 
-QJsonObject configDocument(const ModuleConfig &config, const FieldSet &fields)
-{
-    QJsonObject json = configToJson(config);
-    if (!fields.intersects(FieldSet::phones()))
-        json.remove(QStringLiteral("phones"));
-    if (!fields.intersects(FieldSet::settings())) {
-        for (const char *key : {"channels", "alarmCount", "alarmInterval", "windowCoefficient", "debounceDelay"})
-            json.remove(QLatin1String(key));
-    }
-    return json;
-}
-
 QString diffTable(const ModuleConfig &module, const ModuleConfig &file, const FieldSet &fields)
 {
     TextTable table({QStringLiteral("通道"), QStringLiteral("参数"), QStringLiteral("模块"), QStringLiteral("文件")});

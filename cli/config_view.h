@@ -14,10 +14,6 @@ namespace kx51::cli {
 // numbers when `fields` holds them.
 QString configTable(const ModuleConfig &config, const FieldSet &fields);
 
-// The configuration file's object for what was read: the settings when
-// `fields` holds any of them, the phone numbers when it holds any.
-QJsonObject configDocument(const ModuleConfig &config, const FieldSet &fields);
-
 // One row a field: 通道, 参数, 模块, 文件.
 QString diffTable(const ModuleConfig &module, const ModuleConfig &file, const FieldSet &fields);
 // One object a field: channel, field, key (its place in the file), module, file.

@@ -21,7 +21,7 @@ private:
     void begin() override
     {
         readModuleToEnd(fields_, QStringLiteral("读取"), [this](const ModuleConfig &config) {
-            const QJsonObject document = configDocument(config, fields_);
+            const QJsonObject document = configToJson(config, fields_);
             if (!outputFile_.isEmpty()) {
                 QString error;
                 if (!writeJsonFile(outputFile_, document, error)) {

@@ -101,14 +101,15 @@ bool ConfigFiles::saveTo(const QString &path)
     const ModuleConfig shown = shownConfig(sheet_, phones_);
     // An empty box shows no value: its field stays out of the file. The
     // phone numbers go in together or not at all.
-    FieldSet fields = FieldSet::settings() - emptyFields(sheet_, phones_);
-    const FieldSet emptyPhones = emptyFields(sheet_, phones_) & FieldSet::phones();
-    if (emptyPhones != FieldSet::phones())
+    const FieldSet empty = emptyFields(sheet_, phones_);
+    FieldSet fields = FieldSet::settings() - empty;
+    if ((empty & FieldSet::phones()) != FieldSet::phones())
         fields.insert(FieldSet::phones());
+    const FieldSet valueless = valuelessFields(sheet_);
     QStringList problems;
-    for (const FieldId f : valuelessFields(sheet_).list())
+    for (const FieldId f : valueless.list())
         problems << tr("%1：不是有效的数值").arg(fieldName(f));
-    for (const Problem &p : checkFields(shown, fields - valuelessFields(sheet_), Range::Writable))
+    for (const Problem &p : checkFields(shown, fields - valueless, Range::Writable))
         problems << tr("%1：%2").arg(fieldName(p.field), p.text);
     if (!problems.isEmpty()) {
         ask(window_, msg::configUnsavable(problems));

@@ -43,9 +43,7 @@ void ModuleMemory::runStarted(const exchange::Plan &plan)
     const QString port = line_.path();
     QTimer::singleShot(0, this, [this, before, port] {
         QString error;
-        if (const auto path = saveBackup(before.config(), before.known(), port, error))
-            lastBackup_ = *path;
-        else
+        if (!saveBackup(before.config(), before.known(), port, error))
             emit backupFailed(error);
     });
 }

@@ -27,9 +27,6 @@ public:
     // A new module on the line: nothing of it is known yet.
     void forget();
 
-    // The backup saved last (empty before the first), and why the last one failed.
-    QString lastBackup() const { return lastBackup_; }
-
 signals:
     void changed();
     // A backup could not be written; the run went on all the same.
@@ -44,7 +41,6 @@ private:
     Sheet &sheet_;
     PhonePage &phones_;
     ModuleRecord record_;
-    QString lastBackup_;
 };
 
 }  // namespace kx51
