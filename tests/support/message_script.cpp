@@ -1,5 +1,7 @@
 #include "message_script.h"
 
+#include "platform_notes.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
@@ -25,6 +27,8 @@ Answer refusing(const Message &m)
 
 MessageScript::MessageScript(bool failTest) : failTest_(failTest)
 {
+    // Every test of the windows has a script: the place to quiet the platform.
+    dropOffscreenNotes();
     setMessageResponder([this](const Message &m) { return respond(m); });
 }
 
