@@ -76,15 +76,10 @@ FieldSet markedFields(const Sheet &sheet, const PhonePage &phones)
 
 void setMarks(Sheet &sheet, PhonePage &phones, const FieldSet &marked, const FieldSet &unmarked)
 {
-    for (const FieldId f : marked.list()) {
-        if (f.kind == FieldKind::Phone) {
-            ui::setTextColour(phones.numbers[f.index], ui::MarkColour);
-            continue;
-        }
-        for (QWidget *w : sheet.controlsOf(f))
-            mark(w);
-    }
+    sheet.markFields(marked & FieldSet::settings());
     sheet.unmark(unmarked & FieldSet::settings());
+    for (const FieldId f : (marked & FieldSet::phones()).list())
+        ui::setTextColour(phones.numbers[f.index], ui::MarkColour);
     for (const FieldId f : (unmarked & FieldSet::phones()).list())
         ui::setTextColour(phones.numbers[f.index], ui::NormalColour);
 }

@@ -60,10 +60,7 @@ void ReadBack::finished(const Engine::Result &result)
     const FieldSet doubtful = unconfirmed(expected, readBack_, answered_, sent_);
     sheet_.unmark(sent_ - doubtful);
     showConfig(sheet_, written_, doubtful);
-    for (FieldId f : doubtful.list()) {
-        for (QWidget *w : sheet_.controlsOf(f))
-            mark(w);
-    }
+    sheet_.markFields(doubtful);
     busy_.unlockAll();
     busy_.closeWait();
     // A lost line has its own message, and the sheet is gone with it.

@@ -156,6 +156,14 @@ void Sheet::showUnread(const FieldSet &fields)
     }
 }
 
+void Sheet::markFields(const FieldSet &fields)
+{
+    for (FieldId f : fields.list()) {
+        for (QWidget *w : controlsOf(f))
+            mark(w);
+    }
+}
+
 void Sheet::unmark(const FieldSet &fields)
 {
     for (FieldId f : fields.list()) {

@@ -41,6 +41,8 @@ public:
     QList<QWidget *> controlsOf(FieldId field) const;
     // The fields of the sheet with at least one marked control.
     FieldSet markedFields() const;
+    // Sets the mark on every control of the fields.
+    void markFields(const FieldSet &fields);
     // Sets the normal colour on every control of the fields.
     void unmark(const FieldSet &fields);
     // Shows the fields given as never read from the module, and every other

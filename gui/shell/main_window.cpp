@@ -199,7 +199,6 @@ QList<QWidget *> MainWindow::moduleControls() const
 
 void MainWindow::setOffline(bool offline)
 {
-    offline_ = offline;
     for (QWidget *w : moduleControls())
         w->setEnabled(!offline);
     if (offline) {

@@ -49,7 +49,6 @@ public:
     // Without a module (office mode): the sheet and the phone numbers can be
     // edited, opened and saved; every button that talks to a module is off.
     void setOffline(bool offline);
-    bool isOffline() const { return offline_; }
 
     QTabWidget *SSTab1;
     FactoryPage *factoryPage;
@@ -89,7 +88,6 @@ private:
     ModuleMemory *memory_ = nullptr;
     ConfigFiles *files_ = nullptr;
     PendingPanel *pending_ = nullptr;
-    bool offline_ = false;
     TrafficWindow *traffic_ = nullptr;
 };
 
