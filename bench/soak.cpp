@@ -11,7 +11,7 @@
 // reads back different from what was written.
 #include "soak.h"
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "core/config/from_answers.h"
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"

@@ -2,7 +2,7 @@
 // for the terminal as tables, for --json as objects.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

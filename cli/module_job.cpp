@@ -40,7 +40,7 @@ void ModuleJob::start()
         if (log_)
             log_->frame(false, f);
     });
-    connect(link_->port(), &SerialLine::lost, this, [this](const QString &reason) { lostReason_ = reason; });
+    connect(link_, &FrameLink::lost, this, [this](const QString &reason) { lostReason_ = reason; });
     engine_ = new exchange::Engine(*link_, nullptr, this);
     // The command line has no connection handshake: every answer is an answer.
     engine_->ConnFlag = 1;

@@ -1,6 +1,6 @@
 #include "cli/phones_csv.h"
 
-#include "core/config/checks.h"
+#include "core/model/checks.h"
 
 namespace kx51::cli {
 

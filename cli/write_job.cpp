@@ -4,7 +4,7 @@
 #include "core/store/backups.h"
 #include "core/store/data_folder.h"
 #include "cli/text_table.h"
-#include "core/config/checks.h"
+#include "core/model/checks.h"
 #include "core/config/read_back.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/frame_text.h"

@@ -3,6 +3,7 @@
 #include "core/config/config_json.h"
 #include "sim/json_fields.h"
 #include "sim/module_state.h"
+#include "core/protocol/codes.h"
 
 #include <optional>
 

@@ -5,6 +5,7 @@
 #include "core/protocol/encoding.h"
 #include "core/protocol/frame.h"
 #include "core/protocol/requests.h"
+#include "core/protocol/codes.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // clock, no line, no file.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "sim/module_state.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 // state of its inputs and relays.
 #pragma once
 
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 #include <QString>
 #include <array>

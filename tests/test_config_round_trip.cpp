@@ -20,9 +20,9 @@ using namespace kx51::test;
 namespace {
 
 // One module on its own line.
-class Line {
+class ModuleLine {
 public:
-    explicit Line(const QString &path)
+    explicit ModuleLine(const QString &path)
     {
         link.setQuietMs(20);  // the simulator answers at once
         engine.ConnFlag = 1;
@@ -93,13 +93,13 @@ void ConfigRoundTripTest::randomConfigurationsArriveWhole()
     SimProcess source({"--no-pacing"}, file);
     SimProcess target({"--no-pacing", "--blank"});
 
-    Line from(source.path());
+    ModuleLine from(source.path());
     QVERIFY(from.ok);
     const ModuleConfig read = from.read();
     QCOMPARE(from.filled, FieldSet::all());
     QCOMPARE(configDifferences(original, read), QStringList());
 
-    Line to(target.path());
+    ModuleLine to(target.path());
     QVERIFY(to.ok);
     QVERIFY(to.run(quick(writePlan(read, FieldSet::settings()))));
     QVERIFY(to.run(quick(phoneWritePlan(read.phones, FieldSet::phones()))));

@@ -2,6 +2,7 @@
 // the module simulator, writing back exactly the edited ones after their
 // checks, the default-number question, the keystroke filters and marks, and
 // the lock and progress of both runs. A silent module is played on a pty.
+#include "core/protocol/codes.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
 #include "gui/phones/phone_page.h"

@@ -2,7 +2,7 @@
 // request is caught and the field stays red with its written value, a
 // healthy module leaves nothing red and says nothing, without the check
 // nothing is read back, and the choice outlives the window.
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "core/exchange/plans.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/ui_kit.h"

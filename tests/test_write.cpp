@@ -1,5 +1,6 @@
 // "设  置" against the module simulator: exactly the marked rows go out, in
 // their order and at their pace, with the defaults filled in.
+#include "core/protocol/codes.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
 #include "gui/sheet/sheet.h"

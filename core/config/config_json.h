@@ -21,7 +21,7 @@
 // characters) only when the caller allows it.
 #pragma once
 
-#include "core/config/checks.h"
+#include "core/model/checks.h"
 
 #include <QJsonObject>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "core/config/from_answers.h"
 
 #include "core/protocol/answers.h"
+#include "core/protocol/codes.h"
 
 namespace kx51 {
 

@@ -2,7 +2,7 @@
 // fills the fields it carries, wherever its own selector byte says.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QByteArrayView>
 

@@ -3,7 +3,7 @@
 // answered nor written is not known; a new connection knows nothing.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QByteArrayView>
 

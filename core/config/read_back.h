@@ -3,7 +3,7 @@
 // and the command line judge their read-backs alike.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 namespace kx51 {
 

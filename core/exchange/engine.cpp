@@ -16,7 +16,7 @@ Engine::Engine(FrameLink &link, QObject *timerOwner, QObject *parent) : QObject(
     connect(Timer7, &QTimer::timeout, this, &Engine::answerTimeout);
     for (QTimer *t : {Timer8, Timer9, Timer2, Timer3, Timer4})
         connect(t, &QTimer::timeout, this, &Engine::stepTick);
-    connect(link.port(), &SerialLine::lost, this, [this] {
+    connect(&link, &FrameLink::lost, this, [this] {
         if (busy())
             end(Outcome::LineLost);
     });

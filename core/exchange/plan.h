@@ -4,7 +4,7 @@
 // plans.h, so what a sequence puts on the wire can be compared as a table.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,10 @@
 #include "core/exchange/plans.h"
 
-#include "core/config/checks.h"
+#include "core/model/checks.h"
 #include "core/protocol/answers.h"
 #include "core/protocol/encoding.h"
 #include "core/protocol/requests.h"
+#include "core/protocol/codes.h"
 
 namespace kx51::exchange {
 

@@ -5,7 +5,7 @@
 namespace kx51 {
 
 FrameLink::FrameLink(QObject *timerOwner, QObject *parent)
-    : QObject(parent), Timer1(new QTimer(timerOwner ? timerOwner : this)), port_(new SerialLine(this))
+    : QObject(parent), Timer1(new QTimer(timerOwner ? timerOwner : this)), port_(new SerialLine(this)), line_(nullptr)
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
@@ -13,12 +13,22 @@ FrameLink::FrameLink(QObject *timerOwner, QObject *parent)
     // join bursts that are ~100 ms apart at random.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { endFrame(FrameEnd::Quiet); });
-    connect(port_, &SerialLine::readyRead, this, &FrameLink::ComTR);
+    setLine(nullptr);
+}
+
+void FrameLink::setLine(Line *line)
+{
+    clear();
+    disconnect(readyConnection_);
+    disconnect(lostConnection_);
+    line_ = line ? line : port_;
+    readyConnection_ = connect(line_, &Line::readyRead, this, &FrameLink::ComTR);
+    lostConnection_ = connect(line_, &Line::lost, this, &FrameLink::lost);
 }
 
 bool FrameLink::SendFrame(const QByteArray &frame)
 {
-    if (!port_->write(frame))
+    if (!line_->write(frame))
         return false;
     emit frameSent(frame);
     return true;
@@ -31,7 +41,7 @@ void FrameLink::ComTR()
     char chunk[4096];
     bool any = false;
     for (;;) {
-        const qint64 n = port_->read(chunk, sizeof chunk);
+        const qint64 n = line_->read(chunk, sizeof chunk);
         if (n <= 0)
             break;
         Timer1->stop();

@@ -39,7 +39,13 @@ public:
     quint8 RxPos = 0;
     QTimer *Timer1;  // quiet time, 100 ms
 
+    // The serial line the link owns.
     SerialLine *port() const { return port_; }
+    // The line in use: the serial line unless another was set.
+    Line *line() const { return line_; }
+    // Uses another line from now on (nullptr: the serial line again). The
+    // link does not own it; bytes gathered so far are forgotten.
+    void setLine(Line *line);
 
     // Gathering by quiet time (the default, 100 ms). With lengthAware on, a
     // frame that is a whole answer is handed over the moment its last byte
@@ -62,12 +68,17 @@ signals:
     // with what ended it, even while frameGathered is held back. Unheard,
     // it costs the frame link one test of a flag.
     void frameEnded(const QByteArray &frame, kx51::FrameLink::FrameEnd end);
+    // The line in use was lost (queued, once; see Line).
+    void lost(const QString &reason);
 
 private:
     void endFrame(FrameEnd end);
     void handOver();
 
     SerialLine *port_;
+    Line *line_;
+    QMetaObject::Connection readyConnection_;
+    QMetaObject::Connection lostConnection_;
     bool lengthAware_ = false;
     bool handing_ = false;
     QList<QByteArray> held_;

@@ -6,7 +6,7 @@
 
 namespace kx51 {
 
-SerialLine::SerialLine(QObject *parent) : QObject(parent), port_(new QSerialPort(this))
+SerialLine::SerialLine(QObject *parent) : Line(parent), port_(new QSerialPort(this))
 {
     connect(port_, &QSerialPort::readyRead, this, &SerialLine::readyRead);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialLine::onError);

@@ -1,17 +1,13 @@
 // The serial line to the module: one port opened by its device path with the
-// module's fixed settings (9600 8N1, no flow control). Bytes arrive in order
-// on the thread that owns the object.
+// module's fixed settings (9600 8N1, no flow control).
 //
 // After a successful open, the first real error (an unplugged adapter, a pty
 // whose other end closed) closes the port at once and is reported once by
 // lost(). Left open, such a port keeps failing every read at full speed.
-//
-// lost() always arrives as a queued event, never inside write(): a send can
-// be the first to meet a dead port, and whoever sent must not find the
-// world changed under it before write() has returned false.
 #pragma once
 
-#include <QObject>
+#include "core/link/line.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -31,26 +27,22 @@ struct OpenResult {
     bool ok() const { return failure == OpenFailure::None; }
 };
 
-class SerialLine : public QObject {
+class SerialLine : public Line {
     Q_OBJECT
 public:
     explicit SerialLine(QObject *parent = nullptr);
 
     OpenResult open(const QString &path);
-    void close();
-    bool isOpen() const;
+    void close() override;
+    bool isOpen() const override;
     QString path() const;
+    QString name() const override { return path(); }
 
     // Hands the whole block to the port in one write and pushes it to the
-    // device at once. True only when every byte was taken and the port is
-    // still alive afterwards: the frame left whole.
-    bool write(const QByteArray &bytes);
-    qint64 read(char *into, qint64 max);
+    // device at once.
+    bool write(const QByteArray &bytes) override;
+    qint64 read(char *into, qint64 max) override;
     qint64 bytesAvailable() const;
-
-signals:
-    void readyRead();
-    void lost(const QString &reason);
 
 private:
     void onError(QSerialPort::SerialPortError error);

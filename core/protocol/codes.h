@@ -2,14 +2,13 @@
 // requests and answers.
 #pragma once
 
+#include "core/model/module_config.h"
+
 #include <QChar>
 #include <QString>
 #include <optional>
 
 namespace kx51 {
-
-constexpr int ChannelCount = 12;   // DI1..DI4, AI1高..AI4高, AI1低..AI4低
-constexpr int PhoneCount = 16;
 
 // Channel index 0..11 -> "1".."9","A".."C".
 QChar ChannelCode(int channel);

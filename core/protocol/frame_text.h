@@ -6,7 +6,7 @@
 // A password never shows: neither in the hex nor in the words.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QByteArrayView>
 #include <optional>

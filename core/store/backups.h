@@ -4,7 +4,7 @@
 // the folder.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QDateTime>
 #include <QList>

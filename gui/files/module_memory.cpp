@@ -2,7 +2,7 @@
 
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
-#include "core/link/serial_line.h"
+#include "core/link/frame_link.h"
 #include "core/protocol/answers.h"
 #include "core/protocol/requests.h"
 #include "core/store/backups.h"
@@ -12,9 +12,9 @@
 
 namespace kx51 {
 
-ModuleMemory::ModuleMemory(exchange::Engine &engine, SerialLine &line, Sheet &sheet, PhonePage &phones,
+ModuleMemory::ModuleMemory(exchange::Engine &engine, const FrameLink &link, Sheet &sheet, PhonePage &phones,
                            QObject *parent)
-    : QObject(parent), engine_(engine), line_(line), sheet_(sheet), phones_(phones)
+    : QObject(parent), engine_(engine), link_(link), sheet_(sheet), phones_(phones)
 {
     connect(&engine, &exchange::Engine::answered, this, [this](const QByteArray &answer) {
         if (!rsp::acceptedAnswer(answer))
@@ -40,7 +40,7 @@ void ModuleMemory::runStarted(const exchange::Plan &plan)
     // written once that request is on its way, so the backup costs the
     // exchange no time.
     const ModuleRecord before = record_;
-    const QString port = line_.path();
+    const QString port = link_.line()->name();
     QTimer::singleShot(0, this, [this, before, port] {
         QString error;
         if (!saveBackup(before.config(), before.known(), port, error))

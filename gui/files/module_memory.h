@@ -16,12 +16,12 @@ struct Plan;
 }
 class Sheet;
 class PhonePage;
-class SerialLine;
+class FrameLink;
 
 class ModuleMemory : public QObject {
     Q_OBJECT
 public:
-    ModuleMemory(exchange::Engine &engine, SerialLine &line, Sheet &sheet, PhonePage &phones, QObject *parent);
+    ModuleMemory(exchange::Engine &engine, const FrameLink &link, Sheet &sheet, PhonePage &phones, QObject *parent);
 
     const ModuleRecord &record() const { return record_; }
     // A new module on the line: nothing of it is known yet.
@@ -37,7 +37,7 @@ private:
     void stepDone(int index);
 
     exchange::Engine &engine_;
-    SerialLine &line_;
+    const FrameLink &link_;
     Sheet &sheet_;
     PhonePage &phones_;
     ModuleRecord record_;

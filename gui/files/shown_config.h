@@ -2,7 +2,7 @@
 // phone-number boxes together, read out, filled in and marked as one.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 namespace kx51 {
 

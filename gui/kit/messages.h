@@ -1,7 +1,7 @@
 // The texts of every message box, with their buttons, icons and titles.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "gui/kit/message_box.h"
 
 #include <QCoreApplication>

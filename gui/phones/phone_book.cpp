@@ -7,6 +7,7 @@
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/phones/phone_page.h"
+#include "core/protocol/codes.h"
 
 #include <QValidator>
 #include <algorithm>

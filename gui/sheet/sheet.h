@@ -8,7 +8,7 @@
 // but run the same change processing.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "gui/sheet/sheet_page.h"
 
 #include <QObject>

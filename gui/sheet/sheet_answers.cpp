@@ -2,6 +2,7 @@
 
 #include "core/protocol/answers.h"
 #include "gui/sheet/sheet.h"
+#include "core/protocol/codes.h"
 
 namespace kx51 {
 

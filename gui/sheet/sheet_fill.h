@@ -4,7 +4,7 @@
 // the sheet and are left alone.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 namespace kx51 {
 

@@ -4,7 +4,7 @@
 // under them, the choice to read back after writing.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // even ("2.5" seconds is 2), volts in tenths, an empty threshold as 0.0.
 #pragma once
 
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 #include <QStringList>
 

@@ -25,7 +25,7 @@ Connection::Connection(App &app) : QObject(&app), app_(app)
 void Connection::attach(MainWindow &main)
 {
     connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);
-    connect(main.link()->port(), &SerialLine::lost, this, &Connection::portLost);
+    connect(main.link(), &FrameLink::lost, this, &Connection::portLost);
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
 

@@ -147,7 +147,7 @@ MainWindow::MainWindow(WaitWindow *wait)
     new ServiceFunctions(*debugPage, *factoryPage, *phonePage, *engine_, *busy_, this);
     new PhoneBook(*phonePage, *engine_, *busy_, this);
 
-    memory_ = new ModuleMemory(*engine_, *link_->port(), *sheet_, *phonePage, this);
+    memory_ = new ModuleMemory(*engine_, *link_, *sheet_, *phonePage, this);
     connect(memory_, &ModuleMemory::backupFailed, this, [this](const QString &error) { ask(this, msg::backupFailed(error)); });
     files_ = new ConfigFiles(*sheet_, *phonePage, *memory_, this);
     // Beside the tabs, right of everything the window had: nothing moves.

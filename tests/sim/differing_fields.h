@@ -2,7 +2,7 @@
 // failure message that says which ("DI1 报警电平, 号码7").
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 // Faults on demand, each doing what it says and repeating for a seed; and
 // the line time of a 9600 baud line, reported.
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "core/protocol/codes.h"
 #include "core/protocol/encoding.h"
 #include "core/protocol/requests.h"

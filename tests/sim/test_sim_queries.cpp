@@ -1,7 +1,7 @@
 // The simulator answers every query with the module's answer layout, byte
 // for byte, from a known state; and the tool's own link and answer readers
 // get back the configuration the state file holds.
-#include "core/config/checks.h"
+#include "core/model/checks.h"
 #include "core/config/config_json.h"
 #include "core/config/from_answers.h"
 #include "core/link/frame_link.h"

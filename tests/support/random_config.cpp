@@ -1,7 +1,7 @@
 #include "random_config.h"
 
 #include "core/config/config_json.h"
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QRandomGenerator>
 #include <QtDebug>

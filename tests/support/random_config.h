@@ -2,7 +2,7 @@
 // seed, and reading a simulator's state as a configuration.
 #pragma once
 
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 #include <QJsonObject>
 #include <QStringList>

@@ -7,7 +7,7 @@
 #include "tool_session.h"
 
 #include "core/config/config_json.h"
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "gui/phones/phone_page.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"

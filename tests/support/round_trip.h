@@ -3,7 +3,7 @@
 // the first, touch every field, connect to the second and write everything.
 #pragma once
 
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "sheet_compare.h"
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 #include "core/protocol/codes.h"
 #include "core/protocol/encoding.h"
 #include "gui/sheet/sheet_page.h"

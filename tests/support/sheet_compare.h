@@ -2,7 +2,7 @@
 // field.
 #pragma once
 
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 #include <QStringList>
 

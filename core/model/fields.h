@@ -3,7 +3,7 @@
 // sixteen phone numbers). Named in the sheet's own words.
 #pragma once
 
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 #include <QList>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "core/config/module_config.h"
+#include "core/model/module_config.h"
 
 namespace kx51 {
 

@@ -1,4 +1,4 @@
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QCoreApplication>
 

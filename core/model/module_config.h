@@ -4,13 +4,13 @@
 // field ids (fields.h).
 #pragma once
 
-#include "core/protocol/codes.h"
-
 #include <QString>
 #include <array>
 
 namespace kx51 {
 
+constexpr int ChannelCount = 12;         // DI1..DI4, AI1高..AI4高, AI1低..AI4低
+constexpr int PhoneCount = 16;
 constexpr int DigitalChannelCount = 4;  // DI1..DI4 are channels 0..3
 constexpr int ThresholdCount = 8;       // the analog channels 4..11
 constexpr int PhoneDigits = 11;

@@ -1,4 +1,4 @@
-#include "core/config/checks.h"
+#include "core/model/checks.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // reads 10.0 V), which the sheet refuses when it reads it.
 #pragma once
 
-#include "core/config/fields.h"
+#include "core/model/fields.h"
 
 #include <QList>
 
