@@ -22,6 +22,7 @@
 #include "support/tool_session.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,6 +125,8 @@ private slots:
     void backupsBeforeWriteAndResetRestoreWithMarks();
     void backupsKeepTheNewest();
     void officeModeSendsNothing();
+    void officeLevelsSavedAsShown();
+    void openedLevelsSavedAndWrittenAsShown();
 
 private:
     std::unique_ptr<QTemporaryDir> data_;
@@ -332,6 +335,70 @@ void ConfigFilesTest::officeModeSendsNothing()
 
     QVERIFY(!main.link()->port()->isOpen());
     QCOMPARE(line.read(300), QByteArray());
+}
+
+namespace {
+
+// The DI levels a saved file gives, "高" for high.
+QStringList savedLevels(const QString &path)
+{
+    QString error;
+    const auto json = readJsonFile(path, error);
+    const auto doc = json ? configFromJson(*json, {}, error) : std::nullopt;
+    if (!doc)
+        return {error};
+    QStringList levels;
+    for (int k = 0; k < DigitalChannelCount; ++k) {
+        if (doc->present.contains({FieldKind::Level, k}))
+            levels << levelTexts()[doc->config.channels[k].highLevel ? 0 : 1];
+    }
+    return levels;
+}
+
+const QStringList AllHigh{"高", "高", "高", "高"};
+
+}  // namespace
+
+// A fresh sheet's level lists show "高": a file saved from it says so.
+void ConfigFilesTest::officeLevelsSavedAsShown()
+{
+    QTemporaryDir dir;
+    PtyPair line;
+    ToolSession tool(line.slavePath());
+    tool.app.form1()->CommandOffline->click();
+    MainWindow &main = tool.main();
+    for (QComboBox *level : main.sheetPage->Combo1)
+        QCOMPARE(level->currentText(), QString("高"));
+    const QString path = dir.filePath("office.kx51.json");
+    QVERIFY(main.files()->saveTo(path));
+    QCOMPARE(savedLevels(path), AllHigh);
+}
+
+// A file whose levels the lists already show: what will be written, the
+// file saved and the frame sent all say what the lists show.
+void ConfigFilesTest::openedLevelsSavedAndWrittenAsShown()
+{
+    ConnectedTool module;
+    QVERIFY(module.connected);
+    MainWindow &main = module.tool.main();
+    ModuleConfig levels = moduleAtStart();
+    FieldSet levelFields;
+    for (int k = 0; k < DigitalChannelCount; ++k) {
+        levels.channels[k].highLevel = true;
+        levelFields.insert({FieldKind::Level, k});
+    }
+    QVERIFY(main.files()->load(writeConfigFile(module.dir, levels, levelFields)));
+    QVERIFY(waitFor([&] { return main.pending()->lines().size() == DigitalChannelCount; }, 1000));
+    QCOMPARE(main.pending()->lines().first(), QString("DI1 报警电平：（未读取） → 高"));
+
+    const QString path = module.dir.filePath("saved.kx51.json");
+    QVERIFY(main.files()->saveTo(path));
+    QCOMPARE(savedLevels(path), AllHigh);
+
+    QVERIFY(module.tool.runSequence("Command17", 20000));
+    const ModuleConfig written = configOfState(module.sim.state());
+    for (int k = 0; k < DigitalChannelCount; ++k)
+        QVERIFY2(written.channels[k].highLevel, qPrintable(channelName(k)));
 }
 
 QTEST_MAIN(ConfigFilesTest)

@@ -178,7 +178,7 @@ void SheetTest::userActionsMark()
     QFETCH(QStringList, marked);
     const QString verb = action.section(' ', 0, 0), name = action.section(' ', 1);
     QWidget *target = find<QWidget>(name);
-    const quint16 maskBefore = sheet->EnableMask;
+    const quint16 maskBefore = sheet->EnableMask();
     if (verb == "right") {
         auto *box = static_cast<QCheckBox *>(target);
         QTest::mousePress(box, Qt::RightButton, {}, QPoint(5, 5));
@@ -186,13 +186,13 @@ void SheetTest::userActionsMark()
         QVERIFY(!box->isChecked());
     } else if (verb == "click") {
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
-        QCOMPARE(sheet->EnableMask, quint16(maskBefore | 1));
+        QCOMPARE(sheet->EnableMask(), quint16(maskBefore | 1));
     } else if (verb == "space") {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Space);
         QVERIFY(static_cast<QCheckBox *>(target)->isChecked());
         if (name.startsWith("Check6"))
-            QCOMPARE(sheet->EnableMask, quint16(maskBefore | 1));
+            QCOMPARE(sheet->EnableMask(), quint16(maskBefore | 1));
     } else if (verb == "down") {
         target->setFocus();
         QTest::keyClick(target, Qt::Key_Down);
@@ -230,8 +230,8 @@ void SheetTest::programChangesNeverMark()
     deliver(answer(6, "0A 33 40 00 10 01 02 03 04"));
     for (QWidget *w : sheet->markedControls())
         QVERIFY2(!ui::isMarked(w), qPrintable(w->objectName()));
-    QCOMPARE(sheet->RelayNo[2], quint8(2));
-    QCOMPARE(sheet->LevelMask, quint8(0x0A));
+    QCOMPARE(sheet->RelayNo()[2], quint8(2));
+    QCOMPARE(sheet->LevelMask(), quint8(0x0A));
 }
 
 void SheetTest::chgColorClearsEveryMark()
@@ -248,16 +248,16 @@ void SheetTest::chgColorClearsEveryMark()
 void SheetTest::derivedMasksFollowTheBoxes()
 {
     SheetPage &p = sheet->page;
-    QCOMPARE(sheet->EnableMask, quint16(2));  // DI2 starts checked
+    QCOMPARE(sheet->EnableMask(), quint16(2));  // DI2 starts checked
     for (int i = 0; i < ChannelCount; ++i)
         p.Check6[i]->setChecked(i == 0 || i == 3 || i == 11);
-    QCOMPARE(sheet->EnableMask, quint16(2057));
+    QCOMPARE(sheet->EnableMask(), quint16(2057));
     const QStringList levels{"高", "低", "高", "低"};
     for (int k = 0; k < 4; ++k)
         p.Combo1[k]->setCurrentText(levels[k]);
-    QCOMPARE(sheet->LevelMask, quint8(5));
+    QCOMPARE(sheet->LevelMask(), quint8(5));
     p.Combo2[7]->setCurrentIndex(3);
-    QCOMPARE(sheet->RelayNo[7], quint8(3));
+    QCOMPARE(sheet->RelayNo()[7], quint8(3));
 }
 
 void SheetTest::fieldChecks_data()
@@ -405,7 +405,7 @@ void SheetTest::enableBytesBeyondABoxStateEndTheHandler()
     QCOMPARE(p.Check6[1]->checkState(), Qt::PartiallyChecked);
     QCOMPARE(p.Check6[2]->checkState(), Qt::Unchecked);
     QCOMPARE(p.Check6[3]->checkState(), Qt::Unchecked);
-    QCOMPARE(sheet->EnableMask, quint16(1));
+    QCOMPARE(sheet->EnableMask(), quint16(1));
     QCOMPARE(done->count(), 1);
 
     // Clicking a greyed box makes it an ordinary two-state box again.

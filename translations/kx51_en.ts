@@ -623,8 +623,8 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
 <context>
     <name>UiKit</name>
     <message>
-        <source>未读取：查询未完成，此项不是模块的设置</source>
-        <translation>Not read: the read did not finish, so this is not the module&apos;s setting</translation>
+        <source>未读取：尚未从模块读到此项，显示的不是模块的设置</source>
+        <translation>Not read: not yet read from the module, so this is not the module&apos;s setting</translation>
     </message>
 </context>
 <context>

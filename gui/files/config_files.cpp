@@ -4,12 +4,10 @@
 #include "core/store/backups.h"
 #include "core/store/data_folder.h"
 #include "gui/files/backup_dialog.h"
-#include "gui/files/module_memory.h"
-#include "gui/files/shown_config.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
-#include "gui/sheet/sheet.h"
+#include "gui/model/sheet_model.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,8 +20,8 @@ const QString Suffix = QLatin1String(BackupSuffix);
 constexpr char LastFolderKey[] = "files/lastFolder";
 }  // namespace
 
-ConfigFiles::ConfigFiles(Sheet &sheet, PhonePage &phones, const ModuleMemory &memory, QWidget *window)
-    : QObject(window), sheet_(sheet), phones_(phones), memory_(memory), window_(window)
+ConfigFiles::ConfigFiles(SheetModel &model, QWidget *sheetPage, QWidget *window)
+    : QObject(window), model_(model), sheetPage_(sheetPage), window_(window)
 {
 }
 
@@ -43,7 +41,7 @@ void ConfigFiles::rememberFolder(const QString &path)
 bool ConfigFiles::sheetEditable() const
 {
     // Locked under a run (a shortcut still reaches a locked menu's action).
-    return sheet_.page.isEnabled();
+    return sheetPage_->isEnabled();
 }
 
 void ConfigFiles::open()
@@ -89,23 +87,24 @@ bool ConfigFiles::load(const QString &path)
         ask(window_, msg::configOpenFailed(QDir::toNativeSeparators(path), error));
         return false;
     }
-    const ModuleRecord &module = memory_.record();
+    const ModuleRecord &module = model_.module();
     const FieldSet differing = diff(module.config(), doc->config) | (doc->present - module.known());
-    showFields(sheet_, phones_, doc->config, doc->present);
-    setMarks(sheet_, phones_, doc->present & differing, doc->present - differing);
+    model_.showConfig(doc->config, doc->present);
+    model_.markFields(doc->present & differing);
+    model_.unmark(doc->present - differing);
     return true;
 }
 
 bool ConfigFiles::saveTo(const QString &path)
 {
-    const ModuleConfig shown = shownConfig(sheet_, phones_);
+    const ModuleConfig shown = model_.values();
     // An empty box shows no value: its field stays out of the file. The
     // phone numbers go in together or not at all.
-    const FieldSet empty = emptyFields(sheet_, phones_);
+    const FieldSet empty = model_.emptyFields();
     FieldSet fields = FieldSet::settings() - empty;
     if ((empty & FieldSet::phones()) != FieldSet::phones())
         fields.insert(FieldSet::phones());
-    const FieldSet valueless = valuelessFields(sheet_);
+    const FieldSet valueless = model_.valuelessFields();
     QStringList problems;
     for (const FieldId f : valueless.list())
         problems << tr("%1：不是有效的数值").arg(fieldName(f));

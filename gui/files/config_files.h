@@ -15,14 +15,14 @@ class QWidget;
 
 namespace kx51 {
 
-class Sheet;
-class PhonePage;
-class ModuleMemory;
+class SheetModel;
 
 class ConfigFiles : public QObject {
     Q_OBJECT
 public:
-    ConfigFiles(Sheet &sheet, PhonePage &phones, const ModuleMemory &memory, QWidget *window);
+    // sheetPage: locked while a run is under way, and then no file may
+    // change what it shows.
+    ConfigFiles(SheetModel &model, QWidget *sheetPage, QWidget *window);
 
     void open();
     void save();
@@ -38,9 +38,8 @@ private:
     QString startFolder() const;
     void rememberFolder(const QString &path);
 
-    Sheet &sheet_;
-    PhonePage &phones_;
-    const ModuleMemory &memory_;
+    SheetModel &model_;
+    QWidget *sheetPage_;
     QWidget *window_;
 };
 

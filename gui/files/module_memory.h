@@ -1,7 +1,8 @@
-// The windows' memory of the connected module: every answer and every set
-// request that left whole go into its record (what the "待写入" panel and a
-// configuration file compare with), and before any run that changes the
-// module, the record as it stands is saved as a backup.
+// Keeping what the windows know of the connected module: every set request
+// that left whole goes into the model's record of the module, with the
+// values the frame itself carried, and before any run that changes the
+// module the record as it stands is saved as a backup. (Answers reach the
+// record from the main window, where each answer is read.)
 #pragma once
 
 #include "core/config/module_record.h"
@@ -14,21 +15,17 @@ namespace exchange {
 class Engine;
 struct Plan;
 }
-class Sheet;
-class PhonePage;
 class FrameLink;
+class SheetModel;
 
 class ModuleMemory : public QObject {
     Q_OBJECT
 public:
-    ModuleMemory(exchange::Engine &engine, const FrameLink &link, Sheet &sheet, PhonePage &phones, QObject *parent);
+    ModuleMemory(exchange::Engine &engine, const FrameLink &link, SheetModel &model, QObject *parent);
 
-    const ModuleRecord &record() const { return record_; }
-    // A new module on the line: nothing of it is known yet.
-    void forget();
+    const ModuleRecord &record() const;
 
 signals:
-    void changed();
     // A backup could not be written; the run went on all the same.
     void backupFailed(const QString &error);
 
@@ -38,9 +35,7 @@ private:
 
     exchange::Engine &engine_;
     const FrameLink &link_;
-    Sheet &sheet_;
-    PhonePage &phones_;
-    ModuleRecord record_;
+    SheetModel &model_;
 };
 
 }  // namespace kx51

@@ -1,11 +1,7 @@
 #include "gui/files/pending_panel.h"
 
-#include "gui/files/module_memory.h"
-#include "gui/files/shown_config.h"
-#include "gui/phones/phone_page.h"
-#include "gui/sheet/sheet.h"
+#include "gui/model/sheet_model.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -13,9 +9,8 @@
 
 namespace kx51 {
 
-PendingPanel::PendingPanel(Sheet &sheet, PhonePage &phones, const ModuleMemory &memory, QWidget *parent)
-    : QWidget(parent), sheet_(sheet), phones_(phones), memory_(memory), title_(new QLabel(tr("待写入"), this)),
-      list_(new QListWidget(this))
+PendingPanel::PendingPanel(const SheetModel &model, QWidget *parent)
+    : QWidget(parent), model_(model), title_(new QLabel(tr("待写入"), this)), list_(new QListWidget(this))
 {
     setObjectName(QStringLiteral("PendingPanel"));
     title_->setObjectName(QStringLiteral("PendingTitle"));
@@ -28,37 +23,15 @@ PendingPanel::PendingPanel(Sheet &sheet, PhonePage &phones, const ModuleMemory &
     layout->addWidget(title_);
     layout->addWidget(list_);
 
-    // A mark is the text colour: a palette change on a control is a mark
-    // set or taken; a new value changes a marked field's line.
-    for (QWidget *w : sheet_.markedControls())
-        watch(w);
-    for (QLineEdit *box : phones_.numbers)
-        watch(box);
-    connect(&memory_, &ModuleMemory::changed, this, &PendingPanel::refreshSoon);
+    connect(&model_, &SheetModel::valueChanged, this, &PendingPanel::refreshSoon);
+    connect(&model_, &SheetModel::markChanged, this, &PendingPanel::refreshSoon);
+    connect(&model_, &SheetModel::moduleChanged, this, &PendingPanel::refreshSoon);
     refresh();
-}
-
-void PendingPanel::watch(QWidget *control)
-{
-    control->installEventFilter(this);
-    if (auto *box = qobject_cast<QLineEdit *>(control))
-        connect(box, &QLineEdit::textChanged, this, &PendingPanel::refreshSoon);
-    else if (auto *check = qobject_cast<QCheckBox *>(control))
-        connect(check, &QCheckBox::stateChanged, this, &PendingPanel::refreshSoon);
-    else if (auto *combo = qobject_cast<QComboBox *>(control))
-        connect(combo, &QComboBox::currentIndexChanged, this, &PendingPanel::refreshSoon);
-}
-
-bool PendingPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        refreshSoon();
-    return QWidget::eventFilter(watched, event);
 }
 
 void PendingPanel::refreshSoon()
 {
-    // Many controls change at once (an answer, a file): one refresh for all.
+    // Many fields change at once (an answer, a file): one refresh for all.
     if (std::exchange(refreshQueued_, true))
         return;
     QTimer::singleShot(0, this, [this] {
@@ -77,10 +50,10 @@ QStringList PendingPanel::lines() const
 
 void PendingPanel::refresh()
 {
-    const FieldSet marked = markedFields(sheet_, phones_);
-    const ModuleConfig shown = shownConfig(sheet_, phones_);
-    const FieldSet empty = emptyFields(sheet_, phones_);
-    const ModuleRecord &module = memory_.record();
+    const FieldSet marked = model_.marked();
+    const ModuleConfig shown = model_.values();
+    const FieldSet empty = model_.emptyFields();
+    const ModuleRecord &module = model_.module();
     const auto shownValue = [](const ModuleConfig &c, FieldId f) {
         return f.kind == FieldKind::Text ? tr("“%1”").arg(c.channels[f.index].text) : valueText(c, f);
     };

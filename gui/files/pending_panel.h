@@ -1,6 +1,6 @@
 // "待写入": every marked field, live, one line each: the field, the value
-// the module is known to hold, and the value that will be written. It reads
-// the controls and the module record; it adds nothing to any exchange.
+// the module is known to hold, and the value that will be written. It shows
+// the windows' model and adds nothing to any exchange.
 #pragma once
 
 #include <QWidget>
@@ -10,30 +10,22 @@ class QListWidget;
 
 namespace kx51 {
 
-class Sheet;
-class PhonePage;
-class ModuleMemory;
+class SheetModel;
 
 class PendingPanel : public QWidget {
     Q_OBJECT
 public:
-    PendingPanel(Sheet &sheet, PhonePage &phones, const ModuleMemory &memory, QWidget *parent);
+    PendingPanel(const SheetModel &model, QWidget *parent);
 
     QListWidget *list() const { return list_; }
     // The lines shown, in field order.
     QStringList lines() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void watch(QWidget *control);
     void refreshSoon();
     void refresh();
 
-    Sheet &sheet_;
-    PhonePage &phones_;
-    const ModuleMemory &memory_;
+    const SheetModel &model_;
     QLabel *title_;
     QListWidget *list_;
     bool refreshQueued_ = false;

@@ -1,6 +1,7 @@
 #include "gui/kit/field_checks.h"
 
 #include "core/protocol/encoding.h"
+#include "gui/kit/marks.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
 
@@ -148,7 +149,7 @@ void guardKeystrokes(QLineEdit *box, InputKind kind)
                                  const auto refused = refusedKey(kind, c);
                                  if (refused)
                                      ask(box->window(), *refused);
-                                 ui::setTextColour(box, ui::MarkColour);
+                                 mark(box);
                                  return !refused;
                              },
                          .pressed = {}});

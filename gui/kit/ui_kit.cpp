@@ -31,7 +31,7 @@ int textColour(const QWidget *w) { return valueOf(w->palette().color(w->foregrou
 
 bool isMarked(const QWidget *w) { return textColour(w) == MarkColour; }
 
-QString unreadTip() { return QCoreApplication::translate("UiKit", "未读取：查询未完成，此项不是模块的设置"); }
+QString unreadTip() { return QCoreApplication::translate("UiKit", "未读取：尚未从模块读到此项，显示的不是模块的设置"); }
 
 namespace {
 constexpr char ToolTipBeforeUnread[] = "kx51ToolTipBeforeUnread";

@@ -26,8 +26,9 @@ void setTextColour(QWidget *w, int value);
 int textColour(const QWidget *w);
 bool isMarked(const QWidget *w);
 
-// The sign of a control whose value was never read from the module (a query
-// that did not finish): drawn faded, with a tooltip that says so. It leaves
+// The sign of a control whose value was never read from the module (since
+// connecting, or by a query that did not finish): drawn faded, with a
+// tooltip that says so. It leaves
 // the text colour, and so the mark, alone.
 void showUnread(QWidget *w, bool unread);
 bool showsUnread(const QWidget *w);

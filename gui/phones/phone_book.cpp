@@ -4,8 +4,9 @@
 #include "core/protocol/answers.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/field_checks.h"
+#include "gui/kit/marks.h"
 #include "gui/kit/messages.h"
-#include "gui/kit/ui_kit.h"
+#include "gui/model/sheet_model.h"
 #include "gui/phones/phone_page.h"
 #include "core/protocol/codes.h"
 
@@ -23,7 +24,7 @@ namespace {
 // default number goes in; numbers 6 to 16 get it without a question.
 constexpr int AskedNumbers = 5;
 
-bool isEditedAndEmpty(const QLineEdit *box) { return box->text().isEmpty() && ui::isMarked(box); }
+FieldId phone(int n) { return {FieldKind::Phone, n - 1}; }
 
 qsizetype nonDigits(const QString &text)
 {
@@ -56,12 +57,11 @@ private:
 
 }  // namespace
 
-PhoneBook::PhoneBook(PhonePage &page, exchange::Engine &engine, Busy &busy, QObject *parent)
-    : QObject(parent), page_(page), busy_(busy), run_(engine, this)
+PhoneBook::PhoneBook(PhonePage &page, SheetModel &model, exchange::Engine &engine, Busy &busy, QObject *parent)
+    : QObject(parent), page_(page), model_(model), busy_(busy), run_(engine, this)
 {
     connect(page.Command7, &QPushButton::clicked, this, &PhoneBook::startWrite);
     connect(page.Command8, &QPushButton::clicked, this, &PhoneBook::startRead);
-    connect(&engine, &exchange::Engine::answered, this, &PhoneBook::answered);
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.wait()->setBar(v); });
     connect(&run_, &EngineRun::progressClosed, this, &PhoneBook::hideWait);
     connect(&run_, &EngineRun::notice, this, &PhoneBook::tell);
@@ -87,56 +87,43 @@ void PhoneBook::guardBoxes()
             if (!std::exchange(digits->refusedCharacter, false))
                 return;  // too long: the box simply takes no more
             ask(box->window(), *refusedKey(kind, QLatin1Char('x')));  // the message of any letter
-            ui::setTextColour(box, ui::MarkColour);
+            mark(box);
         });
         // A pasted or dropped number is an edit like a typed one.
-        connect(box, &QLineEdit::textEdited, box, [box] { ui::setTextColour(box, ui::MarkColour); });
+        connect(box, &QLineEdit::textEdited, box, [box] { mark(box); });
     }
 }
 
-// UartRec_TelNum and UartRec_SoftVer.
-void PhoneBook::answered(const QByteArray &answer)
+bool PhoneBook::isEditedAndEmpty(int n) const
 {
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (cmd == Cmd::TelNum) {
-        const rsp::TelNum t = rsp::telNum(answer);
-        if (const auto slot = slotFromCode(t.slotByte))
-            page_.number(*slot)->setText(t.digits);
-    } else if (cmd == Cmd::SoftVer) {
-        page_.Text29->setText(rsp::softVer(answer));
-    }
+    return model_.boxText(phone(n)).isEmpty() && model_.markOf({phone(n)}) == Mark::Marked;
 }
 
 void PhoneBook::startWrite()
 {
-    const auto &boxes = page_.numbers;
-    const bool askFirst = std::any_of(boxes.begin(), boxes.begin() + AskedNumbers, isEditedAndEmpty);
+    bool askFirst = false;
+    for (int n = 1; n <= AskedNumbers; ++n)
+        askFirst = askFirst || isEditedAndEmpty(n);
     if (askFirst && ask(page_.window(), msg::confirmDefaultNumber()) != Answer::Yes)
         return;
     busy_.lockAll();
-    if (isEditedAndEmpty(page_.number(1)))
-        page_.number(1)->setText(DefaultTelNum);
+    if (isEditedAndEmpty(1))
+        model_.setBoxText(phone(1), DefaultTelNum);
     busy_.wait()->setBar(20);
     busy_.openWait();
     std::array<QString, PhoneCount> numbers;
-    FieldSet edited;
-    for (int n = 1; n <= PhoneCount; ++n) {
-        QLineEdit *box = page_.number(n);
-        numbers[n - 1] = isEditedAndEmpty(box) ? DefaultTelNum : box->text();
-        if (ui::isMarked(box))
-            edited.insert({FieldKind::Phone, n - 1});
-    }
+    for (int n = 1; n <= PhoneCount; ++n)
+        numbers[n - 1] = isEditedAndEmpty(n) ? DefaultTelNum : model_.boxText(phone(n));
     writing_ = true;
     written_ = {};
-    run_.start(exchange::phoneWritePlan(numbers, edited));
+    run_.start(exchange::phoneWritePlan(numbers, model_.marked() & FieldSet::phones()));
 }
 
 void PhoneBook::startRead()
 {
-    for (QLineEdit *box : page_.numbers) {
-        box->clear();
-        ui::setTextColour(box, ui::NormalColour);
-    }
+    for (int n = 1; n <= PhoneCount; ++n)
+        model_.setBoxText(phone(n), QString());
+    model_.unmark(FieldSet::phones());
     busy_.lockAll();
     busy_.wait()->setBar(20);
     busy_.openWait();
@@ -159,17 +146,17 @@ void PhoneBook::stepDone(int index)
     if (!writing_)
         return;
     // Each edited box left empty shows the default number once its step
-    // has come; the last step returns the boxes whose numbers went out to
+    // has sent it; the last step returns the boxes whose numbers went out to
     // the normal colour. A refused number keeps its mark: the module still
     // has the old one.
-    QLineEdit *box = page_.number(index + 1);
-    if (isEditedAndEmpty(box))
-        box->setText(DefaultTelNum);
-    written_.insert(run_.plan().steps[index].fields);
-    if (index + 1 == PhoneCount) {
-        for (FieldId f : written_.list())
-            ui::setTextColour(page_.number(f.index + 1), ui::NormalColour);
+    const exchange::Step &step = run_.plan().steps[index];
+    for (const FieldId f : step.fields.list()) {
+        if (isEditedAndEmpty(f.index + 1))
+            model_.setBoxText(f, DefaultTelNum);
     }
+    written_.insert(step.fields);
+    if (index + 1 == run_.plan().steps.size())
+        model_.unmark(written_);
 }
 
 void PhoneBook::finished(const exchange::Engine::Result &result)
@@ -177,8 +164,7 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
     if (result.outcome != exchange::Engine::Outcome::Done) {
         // Cut short: the numbers that left are written, the others keep
         // their marks.
-        for (FieldId f : result.sent.list())
-            ui::setTextColour(page_.number(f.index + 1), ui::NormalColour);
+        model_.unmark(result.sent & FieldSet::phones());
         hideWait();
     }
     busy_.unlockAll();

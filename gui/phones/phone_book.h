@@ -13,11 +13,12 @@ namespace kx51 {
 
 class Busy;
 class PhonePage;
+class SheetModel;
 
 class PhoneBook : public QObject {
     Q_OBJECT
 public:
-    PhoneBook(PhonePage &page, exchange::Engine &engine, Busy &busy, QObject *parent);
+    PhoneBook(PhonePage &page, SheetModel &model, exchange::Engine &engine, Busy &busy, QObject *parent);
 
     // The number every edited box that was left empty is given.
     static const QString DefaultTelNum;
@@ -27,13 +28,14 @@ public:
 
 private:
     void guardBoxes();
-    void answered(const QByteArray &answer);
+    bool isEditedAndEmpty(int n) const;  // n: 1..16
     void tell(const exchange::Notice &notice);
     void stepDone(int index);
     void finished(const exchange::Engine::Result &result);
     void hideWait();
 
     PhonePage &page_;
+    SheetModel &model_;
     Busy &busy_;
     EngineRun run_;
     bool writing_ = false;

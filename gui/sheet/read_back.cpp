@@ -5,8 +5,7 @@
 #include "core/exchange/plans.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
-#include "gui/sheet/sheet.h"
-#include "gui/sheet/sheet_fill.h"
+#include "gui/model/sheet_model.h"
 
 namespace kx51 {
 
@@ -24,8 +23,8 @@ ModuleConfig asKept(ModuleConfig config)
 
 }  // namespace
 
-ReadBack::ReadBack(Sheet &sheet, Engine &engine, Busy &busy, QObject *parent)
-    : QObject(parent), sheet_(sheet), busy_(busy), run_(engine, this)
+ReadBack::ReadBack(SheetModel &model, QWidget *window, Engine &engine, Busy &busy, QObject *parent)
+    : QObject(parent), model_(model), window_(window), busy_(busy), run_(engine, this)
 {
     connect(&engine, &Engine::answered, this, &ReadBack::answered);
     connect(&run_, &EngineRun::finished, this, &ReadBack::finished);
@@ -58,15 +57,15 @@ void ReadBack::finished(const Engine::Result &result)
 {
     const ModuleConfig expected = asKept(written_);
     const FieldSet doubtful = unconfirmed(expected, readBack_, answered_, sent_);
-    sheet_.unmark(sent_ - doubtful);
-    showConfig(sheet_, written_, doubtful);
-    sheet_.markFields(doubtful);
+    model_.unmark(sent_ - doubtful);
+    model_.showConfig(written_, doubtful);
+    model_.markFields(doubtful);
     busy_.unlockAll();
     busy_.closeWait();
     // A lost line has its own message, and the sheet is gone with it.
     const bool complete = result.outcome == Engine::Outcome::Done;
     if (result.outcome != Engine::Outcome::LineLost && (!doubtful.isEmpty() || !complete))
-        ask(sheet_.page.window(), msg::readBackUnconfirmed(doubtful, expected, readBack_, answered_, complete));
+        ask(window_, msg::readBackUnconfirmed(doubtful, expected, readBack_, answered_, complete));
 }
 
 }  // namespace kx51

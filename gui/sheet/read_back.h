@@ -11,12 +11,12 @@
 namespace kx51 {
 
 class Busy;
-class Sheet;
+class SheetModel;
 
 class ReadBack : public QObject {
     Q_OBJECT
 public:
-    ReadBack(Sheet &sheet, exchange::Engine &engine, Busy &busy, QObject *parent);
+    ReadBack(SheetModel &model, QWidget *window, exchange::Engine &engine, Busy &busy, QObject *parent);
 
     // Reads back `sent`, written from `written` (the sheet's values at the
     // write's start); it ends the write: the window is unlocked and the
@@ -27,7 +27,8 @@ private:
     void answered(const QByteArray &answer);
     void finished(const exchange::Engine::Result &result);
 
-    Sheet &sheet_;
+    SheetModel &model_;
+    QWidget *window_;
     Busy &busy_;
     EngineRun run_;
     ModuleConfig written_;

@@ -1,88 +1,111 @@
 #include "gui/sheet/sheet.h"
 
 #include "core/protocol/requests.h"
-#include "gui/kit/ui_kit.h"
 #include "gui/kit/field_checks.h"
-
-#include <algorithm>
+#include "gui/kit/ui_kit.h"
 
 namespace kx51 {
 
-void mark(QWidget *w) { ui::setTextColour(w, ui::MarkColour); }
-
-namespace {
-
-// A paste, a drop or an undo changes a box as much as typing does: without
-// its mark, "设  置" would leave the module as it was.
-void markWhenEdited(QLineEdit *box) { QObject::connect(box, &QLineEdit::textEdited, box, [box] { mark(box); }); }
-
-// The keystroke filter of a field, then the mark: also for a refused
-// character, once its message has been closed.
-void guardNumericField(QLineEdit *box, InputKind kind)
-{
-    guardKeystrokes(box, kind);
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
-    markWhenEdited(box);
-}
-
-}  // namespace
-
-Sheet::Sheet(SheetPage &p) : QObject(&p), page(p)
+Sheet::Sheet(SheetPage &p, SheetModel &m) : QObject(&p), page(p), model(m)
 {
     for (int i = 0; i < ChannelCount; ++i)
-        wireChannel(i);
-    for (QLineEdit *t : page.thresholds)
-        guardNumericField(t, InputKind::Threshold);
-    guardNumericField(page.Text27, InputKind::Count);
-    guardNumericField(page.Text28, InputKind::Interval);
-    guardNumericField(page.Text30, InputKind::Coefficient);
-    guardNumericField(page.Text31, InputKind::Delay);
-    // The mask follows the boxes from the start, DI2's box included.
-    UpdateEnableMask();
+        bindChannel(i);
+    const std::pair<QLineEdit *, InputKind> scalars[] = {{page.Text27, InputKind::Count},
+                                                          {page.Text28, InputKind::Interval},
+                                                          {page.Text30, InputKind::Coefficient},
+                                                          {page.Text31, InputKind::Delay}};
+    const FieldKind scalarFields[] = {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
+                                      FieldKind::DebounceDelay};
+    for (int k = 0; k < 4; ++k) {
+        const auto [box, kind] = scalars[k];
+        bindBox(box, {scalarFields[k]});
+        guardKeystrokes(box, kind);
+        connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
+    }
+    for (int n = 0; n < PhoneCount; ++n)
+        markThrough(page.headers[n], [this, n] { model.markHeader(n); });
+
+    connect(&model, &SheetModel::valueChanged, this, &Sheet::showValue);
+    connect(&model, &SheetModel::markChanged, this, &Sheet::showMark);
+    connect(&model, &SheetModel::headerMarkChanged, this, [this](int n) {
+        ui::setTextColour(page.headers[n],
+                          model.headerMark(n) == Mark::Marked ? ui::MarkColour : ui::NormalColour);
+    });
+    connect(&model, &SheetModel::unreadChanged, this, &Sheet::showUnreadSigns);
+    for (const FieldId f : FieldSet::settings().list())
+        showValue(f);
 }
 
-void Sheet::wireChannel(int i)
+// A box shows its field's text, and tells the model every change of it,
+// typed or set, by reading the box afresh: a field check connected after
+// this may already have rewritten the text.
+void Sheet::bindBox(QLineEdit *box, FieldId field)
+{
+    connect(box, &QLineEdit::textChanged, this, [this, box, field] { model.setBoxText(field, box->text()); });
+    // A paste, a drop or an undo changes a box as much as typing does:
+    // without its mark, "设  置" would leave the module as it was.
+    connect(box, &QLineEdit::textEdited, this, [this, field] { model.mark({field}); });
+    markThrough(box, [this, field] { model.mark({field}); });
+}
+
+void Sheet::bindChannel(int i)
 {
     QCheckBox *enable = page.Check6[i];
+    const MarkSpot enableSpot{{FieldKind::Enabled, i}};
+    markThrough(enable, [this, enableSpot] { model.mark(enableSpot); });
     ui::watchInput(enable, {.typed = {}, .pressed = [enable] { mark(enable); }});
     // A toggle by the keyboard (Space) is an edit as much as a click: without
     // its mark, "设  置" would leave the module as it was.
     connect(enable, &QCheckBox::clicked, this, [enable] { mark(enable); });
-    connect(enable, &QCheckBox::stateChanged, this, [this, enable] {
+    connect(enable, &QCheckBox::stateChanged, this, [this, enable, i] {
         // A greyed state comes only from the module; a user's change ends it.
         if (enable->checkState() != Qt::PartiallyChecked)
             enable->setTristate(false);
-        UpdateEnableMask();
+        model.setEnabled(i, enable->checkState());
     });
 
     for (int n = 0; n < PhoneCount; ++n) {
         QCheckBox *box = page.numbers[n][i];
-        QLabel *header = page.headers[n];
-        const auto markBoth = [box, header] {
-            mark(box);
-            mark(header);
-        };
-        ui::watchInput(box, {.typed = {}, .pressed = markBoth});
-        connect(box, &QCheckBox::clicked, this, markBoth);
+        markThrough(box, [this, i, n] {
+            model.mark({{FieldKind::Numbers, i}, n});
+            model.markHeader(n);
+        });
+        ui::watchInput(box, {.typed = {}, .pressed = [box] { mark(box); }});
+        connect(box, &QCheckBox::clicked, this, [box] { mark(box); });
+        connect(box, &QCheckBox::toggled, this, [this, box, i, n] { model.setNumber(i, n, box->isChecked()); });
     }
 
     if (isDigitalChannel(i)) {
         QComboBox *level = page.Combo1[i];
         ui::refuseTyping(level);
+        markThrough(level, [this, i] { model.mark({{FieldKind::Level, i}}); });
         connect(level, &QComboBox::activated, this, [level] { mark(level); });
-        connect(level, &QComboBox::currentTextChanged, this, &Sheet::UpdateLevelMask);
+        connect(level, &QComboBox::currentIndexChanged, this, [this, level, i] {
+            if (level->currentIndex() >= 0)
+                model.setLevel(i, level->currentIndex());
+        });
+    } else {
+        QLineEdit *threshold = page.threshold(i);
+        bindBox(threshold, {FieldKind::Threshold, i});
+        guardKeystrokes(threshold, InputKind::Threshold);
+        connect(threshold, &QLineEdit::textChanged, threshold,
+                [threshold] { checkField(InputKind::Threshold, threshold); });
     }
 
     QComboBox *relay = page.Combo2[i];
     ui::refuseTyping(relay);
+    markThrough(relay, [this, i] { model.mark({{FieldKind::Relay, i}}); });
     connect(relay, &QComboBox::activated, this, [relay] { mark(relay); });
-    connect(relay, &QComboBox::currentTextChanged, this, &Sheet::UpdateRelayNo);
+    connect(relay, &QComboBox::currentIndexChanged, this, [this, relay, i] {
+        if (relay->currentIndex() >= 0)
+            model.setRelay(i, relay->currentIndex());
+    });
 
     // Any character, but at most 20 typed ones: the limit is for typing,
     // since a module's answer may show 21. (The page's validator holds
     // pasted text to the same limit.)
     QLineEdit *text = page.alarmTexts[i];
-    markWhenEdited(text);
+    bindBox(text, {FieldKind::Text, i});
     ui::watchInput(text, {.typed =
                               [text](QChar c) {
                                   mark(text);
@@ -90,6 +113,70 @@ void Sheet::wireChannel(int i)
                                   return !c.isPrint() || kept < req::AlarmTextChars;
                               },
                           .pressed = {}});
+}
+
+void Sheet::showValue(FieldId f)
+{
+    if (f.kind == FieldKind::Phone)
+        return;
+    const ShownChannel &ch = f.index < ChannelCount ? model.shown().channels[f.index] : ShownChannel();
+    switch (f.kind) {
+    case FieldKind::Enabled:
+        page.Check6[f.index]->setCheckState(ch.enabled);
+        break;
+    case FieldKind::Level:
+        page.Combo1[f.index]->setCurrentIndex(ch.level);
+        break;
+    case FieldKind::Relay:
+        page.Combo2[f.index]->setCurrentIndex(ch.relay);
+        break;
+    case FieldKind::Numbers:
+        for (int n = 0; n < PhoneCount; ++n)
+            page.numbers[n][f.index]->setChecked(ch.numbers >> n & 1);
+        break;
+    default:
+        for (QWidget *w : controlsOf(f)) {
+            auto *box = static_cast<QLineEdit *>(w);
+            const QString text = model.boxText(f);
+            if (box->text() != text)
+                box->setText(text);
+        }
+        break;
+    }
+}
+
+QWidget *Sheet::controlAt(const MarkSpot &spot) const
+{
+    if (spot.field.kind == FieldKind::Numbers)
+        return page.numbers[spot.box][spot.field.index];
+    const QList<QWidget *> controls = controlsOf(spot.field);
+    return controls.isEmpty() ? nullptr : controls.first();
+}
+
+void Sheet::showMark(const MarkSpot &spot)
+{
+    if (QWidget *w = controlAt(spot))
+        ui::setTextColour(w, model.markOf(spot) == Mark::Marked ? ui::MarkColour : ui::NormalColour);
+}
+
+void Sheet::showUnreadSigns(const FieldSet &fields)
+{
+    for (const FieldId f : (fields & FieldSet::settings()).list()) {
+        for (QWidget *w : controlsOf(f))
+            ui::showUnread(w, model.unread().contains(f));
+    }
+}
+
+quint16 Sheet::EnableMask() const { return enableMask(model.values()); }
+
+quint8 Sheet::LevelMask() const { return levelMask(model.values()); }
+
+std::array<quint8, ChannelCount> Sheet::RelayNo() const
+{
+    std::array<quint8, ChannelCount> relays{};
+    for (int i = 0; i < ChannelCount; ++i)
+        relays[i] = quint8(model.shown().channels[i].relay);
+    return relays;
 }
 
 QList<QWidget *> Sheet::markedControls() const
@@ -137,73 +224,22 @@ QList<QWidget *> Sheet::controlsOf(FieldId f) const
     return {};
 }
 
-FieldSet Sheet::markedFields() const
-{
-    FieldSet marked;
-    for (FieldId f : FieldSet::settings().list()) {
-        const QList<QWidget *> controls = controlsOf(f);
-        if (std::any_of(controls.begin(), controls.end(), [](QWidget *w) { return ui::isMarked(w); }))
-            marked.insert(f);
-    }
-    return marked;
-}
+FieldSet Sheet::markedFields() const { return model.marked() & FieldSet::settings(); }
 
-void Sheet::showUnread(const FieldSet &fields)
-{
-    for (FieldId f : FieldSet::settings().list()) {
-        for (QWidget *w : controlsOf(f))
-            ui::showUnread(w, fields.contains(f));
-    }
-}
+void Sheet::markFields(const FieldSet &fields) { model.markFields(fields & FieldSet::settings()); }
 
-void Sheet::markFields(const FieldSet &fields)
-{
-    for (FieldId f : fields.list()) {
-        for (QWidget *w : controlsOf(f))
-            mark(w);
-    }
-}
+void Sheet::unmark(const FieldSet &fields) { model.unmark(fields & FieldSet::settings()); }
 
-void Sheet::unmark(const FieldSet &fields)
-{
-    for (FieldId f : fields.list()) {
-        for (QWidget *w : controlsOf(f))
-            ui::setTextColour(w, ui::NormalColour);
-    }
-}
+void Sheet::showUnread(const FieldSet &fields) { model.setUnread(fields & FieldSet::settings()); }
 
 void Sheet::ChgColor(int colour)
 {
-    for (QWidget *w : markedControls())
-        ui::setTextColour(w, colour);
-}
-
-void Sheet::UpdateEnableMask()
-{
-    quint16 mask = 0;
-    for (int i = 0; i < ChannelCount; ++i) {
-        if (page.Check6[i]->checkState() == Qt::Checked)
-            mask += quint16(1u << i);
-    }
-    EnableMask = mask;
-}
-
-void Sheet::UpdateLevelMask()
-{
-    quint8 mask = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (page.Combo1[i]->currentText() == levelTexts()[0])
-            mask += quint8(1u << i);
-    }
-    LevelMask = mask;
-}
-
-void Sheet::UpdateRelayNo()
-{
-    for (int i = 0; i < ChannelCount; ++i) {
-        const qsizetype relay = relayTexts().indexOf(page.Combo2[i]->currentText());
-        if (relay >= 0)
-            RelayNo[i] = quint8(relay);
+    if (colour == ui::MarkColour) {
+        model.markFields(FieldSet::settings());
+        for (int n = 0; n < PhoneCount; ++n)
+            model.markHeader(n);
+    } else {
+        model.unmarkSheet();
     }
 }
 

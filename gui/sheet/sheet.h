@@ -1,14 +1,15 @@
-// The behaviour of the parameter sheet: the marks that track the user's
-// edits, the field guards, and the values derived from the controls
-// (EnableMask, LevelMask, RelayNo).
+// The page "报警通道设置" shown from the windows' model: every control
+// displays its field's value, mark and unread sign as the model holds them,
+// and turns the user's edits into changes of the model.
 //
-// A field is marked exactly when its text colour is 255 (red). Only the
-// user's own actions mark: a typed character (also one the field refuses), a
-// list choice, a mouse press on a box. Values the program sets never mark,
-// but run the same change processing.
+// Only the user's own actions mark: a typed character (also one the field
+// refuses), a list choice, a mouse press on a box, a paste or a drop.
+// Values the program sets never mark, but run the same change processing
+// (the boxes' field checks).
 #pragma once
 
-#include "core/model/fields.h"
+#include "gui/kit/marks.h"
+#include "gui/model/sheet_model.h"
 #include "gui/sheet/sheet_page.h"
 
 #include <QObject>
@@ -19,41 +20,41 @@ namespace kx51 {
 class Sheet : public QObject {
     Q_OBJECT
 public:
-    explicit Sheet(SheetPage &page);
+    Sheet(SheetPage &page, SheetModel &model);
 
     SheetPage &page;
+    SheetModel &model;
 
-    quint16 EnableMask = 0;
-    quint8 LevelMask = 0;
-    std::array<quint8, ChannelCount> RelayNo{};
+    // The values a set request carries beside the boxes' texts, computed
+    // from the model as it stands: the enabled channels, the DI channels
+    // that alarm high, each channel's relay.
+    quint16 EnableMask() const;
+    quint8 LevelMask() const;
+    std::array<quint8, ChannelCount> RelayNo() const;
 
-    // Sets the text colour of every control of the sheet that carries the mark.
+    // 15 takes every mark of the sheet off (the number headers' too); 255
+    // marks every control of the sheet.
     void ChgColor(int colour);
-    void UpdateEnableMask();
-    void UpdateLevelMask();
-    void UpdateRelayNo();
 
     // Every control that carries the mark, in the order ChgColor sets them.
     QList<QWidget *> markedControls() const;
-
-    // The controls that show a field (all sixteen boxes for a channel's
-    // numbers).
+    // The controls that show a field (all sixteen boxes for a channel's numbers).
     QList<QWidget *> controlsOf(FieldId field) const;
     // The fields of the sheet with at least one marked control.
     FieldSet markedFields() const;
-    // Sets the mark on every control of the fields.
     void markFields(const FieldSet &fields);
-    // Sets the normal colour on every control of the fields.
     void unmark(const FieldSet &fields);
     // Shows the fields given as never read from the module, and every other
-    // field as read.
+    // field of the sheet as read.
     void showUnread(const FieldSet &fields);
 
 private:
-    void wireChannel(int i);
+    void bindChannel(int i);
+    void bindBox(QLineEdit *box, FieldId field);
+    QWidget *controlAt(const MarkSpot &spot) const;
+    void showValue(FieldId field);
+    void showMark(const MarkSpot &spot);
+    void showUnreadSigns(const FieldSet &fields);
 };
-
-// Marks a control the user has touched.
-void mark(QWidget *w);
 
 }  // namespace kx51

@@ -95,7 +95,6 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         alarmTexts[i]->setValidator(new TextUnitsValidator(req::AlarmTextChars, alarmTexts[i]));
         place(alarmTexts[i], 7800, top, 3855, RowHeight);
     }
-    Check6[1]->setChecked(true);
 
     const int line = 5355;
     ui::label(f, QStringLiteral("Label66"), tr("报警次数"), 120, line, 780, RowHeight);

@@ -4,9 +4,9 @@
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
-#include "gui/kit/ui_kit.h"
+#include "gui/model/sheet_model.h"
 #include "gui/sheet/read_back.h"
-#include "gui/sheet/sheet.h"
+#include "gui/sheet/sheet_page.h"
 #include "gui/sheet/sheet_values.h"
 
 namespace kx51 {
@@ -15,17 +15,18 @@ namespace {
 const QString DefaultCount = QStringLiteral("3");
 const QString DefaultInterval = QStringLiteral("5");
 const QString EmptyThreshold = QStringLiteral("0.0");
-constexpr int LevelsStep = 176;
 }  // namespace
 
-WriteSequence::WriteSequence(Sheet &sheet, exchange::Engine &engine, Busy &busy, QObject *parent)
-    : QObject(parent), sheet_(sheet), busy_(busy), run_(engine, this), readBack_(new ReadBack(sheet, engine, busy, this))
+WriteSequence::WriteSequence(SheetPage &page, SheetModel &model, exchange::Engine &engine, Busy &busy,
+                             QObject *parent)
+    : QObject(parent), page_(page), model_(model), busy_(busy), run_(engine, this),
+      readBack_(new ReadBack(model, page.window(), engine, busy, this))
 {
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.showProgress(v); });
     connect(&run_, &EngineRun::stepDone, this, &WriteSequence::stepDone);
     connect(&run_, &EngineRun::finished, this, &WriteSequence::finished);
 
-    QCheckBox *check = sheet_.page.ReadBackCheck;
+    QCheckBox *check = page_.ReadBackCheck;
     check->setChecked(appSettings().value(setting::ReadBack, false).toBool());
     connect(check, &QCheckBox::toggled, this, [](bool on) { appSettings().setValue(setting::ReadBack, on); });
 }
@@ -34,34 +35,30 @@ void WriteSequence::start()
 {
     // A text without a value would go out as a made-up number; nothing is
     // written until the user has put it right.
-    const QStringList bad = unsendableFields(sheet_);
+    const QStringList bad = unsendableFields(model_);
     if (!bad.isEmpty()) {
-        ask(sheet_.page.window(), msg::unsendableValues(bad));
+        ask(page_.window(), msg::unsendableValues(bad));
         return;
     }
 
-    SheetPage &page = sheet_.page;
-    for (QLabel *header : page.headers)
-        ui::setTextColour(header, ui::NormalColour);
-    sheet_.UpdateLevelMask();
-    sheet_.UpdateRelayNo();
+    model_.unmarkHeaders();
     busy_.lockAll();
     busy_.openWait();
     busy_.wait()->Timer1->start();
     busy_.showProgress(0);
-    const FieldSet marked = sheet_.markedFields();
-    if (marked.contains({FieldKind::AlarmCount}) || marked.contains({FieldKind::AlarmInterval})) {
-        if (page.Text27->text().isEmpty())
-            page.Text27->setText(DefaultCount);
-        if (page.Text28->text().isEmpty())
-            page.Text28->setText(DefaultInterval);
+    const FieldSet marked = model_.marked() & FieldSet::settings();
+    if (marked.intersects({{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}})) {
+        if (model_.shown().count.isEmpty())
+            model_.setBoxText({FieldKind::AlarmCount}, DefaultCount);
+        if (model_.shown().interval.isEmpty())
+            model_.setBoxText({FieldKind::AlarmInterval}, DefaultInterval);
     }
     // An emptied debounce delay is not sent, but its step takes its time.
     FieldSet valueless;
-    if (marked.contains({FieldKind::DebounceDelay}) && page.Text31->text().isEmpty())
+    if (marked.contains({FieldKind::DebounceDelay}) && model_.shown().delay.isEmpty())
         valueless.insert({FieldKind::DebounceDelay});
-    verifying_ = page.ReadBackCheck->isChecked();
-    written_ = sheetValues(sheet_);
+    verifying_ = page_.ReadBackCheck->isChecked();
+    written_ = model_.values();
     run_.start(exchange::writePlan(written_, marked, valueless));
 }
 
@@ -69,15 +66,15 @@ void WriteSequence::stepDone(int index)
 {
     const exchange::Step &step = run_.plan().steps[index];
     // The thresholds went out as 0.0 where their boxes were empty.
-    if (step.stepNo == LevelsStep && !step.request.isEmpty()) {
-        for (QLineEdit *t : sheet_.page.thresholds) {
-            if (t->text().isEmpty())
-                t->setText(EmptyThreshold);
+    if (!step.request.isEmpty() && step.fields.contains({FieldKind::Threshold, DigitalChannelCount})) {
+        for (int i = DigitalChannelCount; i < ChannelCount; ++i) {
+            if (model_.shown().channels[i].threshold.isEmpty())
+                model_.setThreshold(i, EmptyThreshold);
         }
     }
     // What is to be read back keeps its mark until it has been.
     if (!verifying_ || step.request.isEmpty())
-        sheet_.unmark(step.fields);
+        model_.unmark(step.fields);
 }
 
 void WriteSequence::finished(const exchange::Engine::Result &result)
@@ -87,7 +84,7 @@ void WriteSequence::finished(const exchange::Engine::Result &result)
             readBack_->start(written_, result.sent);
             return;
         }
-        sheet_.unmark(result.done);
+        model_.unmark(result.done);
     }
     busy_.unlockAll();
     busy_.closeWait();

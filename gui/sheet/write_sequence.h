@@ -18,12 +18,13 @@ namespace kx51 {
 
 class Busy;
 class ReadBack;
-class Sheet;
+class SheetModel;
+class SheetPage;
 
 class WriteSequence : public QObject {
     Q_OBJECT
 public:
-    WriteSequence(Sheet &sheet, exchange::Engine &engine, Busy &busy, QObject *parent);
+    WriteSequence(SheetPage &page, SheetModel &model, exchange::Engine &engine, Busy &busy, QObject *parent);
 
     // The click on "设  置".
     void start();
@@ -32,7 +33,8 @@ private:
     void stepDone(int index);
     void finished(const exchange::Engine::Result &result);
 
-    Sheet &sheet_;
+    SheetPage &page_;
+    SheetModel &model_;
     Busy &busy_;
     EngineRun run_;
     ReadBack *readBack_;

@@ -4,7 +4,7 @@
 #include "core/link/frame_link.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/requests.h"
-#include "gui/files/module_memory.h"
+#include "gui/model/sheet_model.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/wait_window.h"
@@ -102,8 +102,10 @@ void Connection::handshakeCompleted()
     wait->setBar(0);
     app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
-    // A module has answered: what was known of another one is no guide.
-    main->memory()->forget();
+    // A module has answered: what was known of another one is no guide, and
+    // nothing the sheet shows is this module's until a query has read it.
+    main->model()->forgetModule();
+    main->model()->setUnread(FieldSet::settings());
     main->setOffline(false);
     main->show();
     main->raise();

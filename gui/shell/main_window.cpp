@@ -3,6 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/step_text.h"
 #include "core/link/frame_link.h"
+#include "core/protocol/answers.h"
 #include "gui/files/config_files.h"
 #include "gui/files/module_memory.h"
 #include "gui/files/pending_panel.h"
@@ -17,8 +18,9 @@
 #include "gui/service/factory_page.h"
 #include "gui/service/service_functions.h"
 #include "gui/sheet/query_sequence.h"
+#include "gui/model/sheet_model.h"
+#include "gui/phones/phone_boxes.h"
 #include "gui/sheet/sheet.h"
-#include "gui/sheet/sheet_answers.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/sheet/write_sequence.h"
 #include "gui/shell/language_menu.h"
@@ -137,22 +139,23 @@ MainWindow::MainWindow(WaitWindow *wait)
     busy_ = std::make_unique<Busy>(this, SSTab1, Command1, Command2, wait_);
     connect(engine_, &exchange::Engine::stepStarted, wait_,
             [this](int index) { wait_->showStep(exchange::stepText(engine_->plan(), index)); });
-    sheet_ = new Sheet(*sheetPage);
-    connect(engine_, &exchange::Engine::answered, sheet_,
-            [this](const QByteArray &answer) { applySheetAnswer(*sheet_, answer); });
-    query_ = new QuerySequence(*sheet_, *engine_, *busy_, this);
+    model_ = new SheetModel(this);
+    sheet_ = new Sheet(*sheetPage, *model_);
+    new PhoneBoxes(*phonePage, *model_);
+    connect(engine_, &exchange::Engine::answered, this, &MainWindow::answered);
+    query_ = new QuerySequence(*model_, this, *engine_, *busy_, this);
     connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
-    write_ = new WriteSequence(*sheet_, *engine_, *busy_, this);
+    write_ = new WriteSequence(*sheetPage, *model_, *engine_, *busy_, this);
     connect(sheetPage->Command17, &QPushButton::clicked, write_, &WriteSequence::start);
     new ServiceFunctions(*debugPage, *factoryPage, *phonePage, *engine_, *busy_, this);
-    new PhoneBook(*phonePage, *engine_, *busy_, this);
+    new PhoneBook(*phonePage, *model_, *engine_, *busy_, this);
 
-    memory_ = new ModuleMemory(*engine_, *link_, *sheet_, *phonePage, this);
+    memory_ = new ModuleMemory(*engine_, *link_, *model_, this);
     connect(memory_, &ModuleMemory::backupFailed, this, [this](const QString &error) { ask(this, msg::backupFailed(error)); });
-    files_ = new ConfigFiles(*sheet_, *phonePage, *memory_, this);
+    files_ = new ConfigFiles(*model_, sheetPage, this);
     // Beside the tabs, right of everything the window had: nothing moves.
     const int sheetRight = ui::px(12495) - 8;
-    pending_ = new PendingPanel(*sheet_, *phonePage, *memory_, central);
+    pending_ = new PendingPanel(*model_, central);
     pending_->setGeometry(sheetRight, ui::px(90), PendingWidth, ui::px(6375));
     buildMenus();
 
@@ -197,12 +200,25 @@ QList<QWidget *> MainWindow::moduleControls() const
             phonePage->Command3, factoryPage, debugPage};
 }
 
+void MainWindow::answered(const QByteArray &answer)
+{
+    if (!rsp::acceptedAnswer(answer))
+        return;
+    // On the controls first: a box's check may hold the answer up with its
+    // message, and the record of the module follows what was shown.
+    const FieldSet filled = model_->showAnswer(answer);
+    if (rsp::acceptedAnswer(answer) == Cmd::SoftVer)
+        phonePage->Text29->setText(rsp::softVer(answer));
+    model_->setUnread(model_->unread() - filled);
+    model_->moduleAnswered(answer);
+}
+
 void MainWindow::setOffline(bool offline)
 {
     for (QWidget *w : moduleControls())
         w->setEnabled(!offline);
     if (offline) {
-        memory_->forget();
+        model_->forgetModule();
         Panel1->setText(tr("离线编辑：未连接模块"));
     }
 }

@@ -25,6 +25,7 @@ class PhonePage;
 class TrafficWindow;
 class WaitWindow;
 class Sheet;
+class SheetModel;
 class QuerySequence;
 class WriteSequence;
 class ModuleMemory;
@@ -41,6 +42,9 @@ public:
     exchange::Engine *engine() const { return engine_; }
     WaitWindow *wait() const { return wait_; }
     Busy &busy() const { return *busy_; }
+    // What the sheet and the phone numbers show, their marks, and what the
+    // connected module is known to hold.
+    SheetModel *model() const { return model_; }
     Sheet *sheet() const { return sheet_; }
     ModuleMemory *memory() const { return memory_; }
     ConfigFiles *files() const { return files_; }
@@ -76,12 +80,15 @@ protected:
 private:
     void showClock();
     void buildMenus();
+    // Every answer, shown once where it belongs.
+    void answered(const QByteArray &answer);
     QList<QWidget *> moduleControls() const;
 
     FrameLink *link_;
     exchange::Engine *engine_;
     WaitWindow *wait_;
     std::unique_ptr<Busy> busy_;
+    SheetModel *model_ = nullptr;
     Sheet *sheet_ = nullptr;
     QuerySequence *query_ = nullptr;
     WriteSequence *write_ = nullptr;
