@@ -100,18 +100,29 @@ void quitAfterFirstPaint(QWidget *window)
 
 namespace {
 
-bool producesCharacter(const QKeyEvent *k)
+// What a text box would type for the key: the characters it inserts (not
+// those held with Ctrl or Ctrl+Shift, which make shortcuts) and Backspace.
+// Enter, Tab, Escape, Delete, the arrows, Home and End and the editing
+// shortcuts (select all, copy, cut, paste, undo, redo) type nothing: the
+// box does with them what it always does, and a change they make reaches
+// the field as an edit.
+QString typedCharacters(const QKeyEvent *k)
 {
-    switch (k->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !k->text().isEmpty();
-    }
+    if (k->key() == Qt::Key_Backspace)
+        return QString(QChar(8));
+    const QString text = k->text();
+    if (text.isEmpty())
+        return {};
+    const Qt::KeyboardModifiers held = k->modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return {};
+    const QChar first = text.at(0);
+    if (!first.isPrint() && first.category() != QChar::Other_PrivateUse && !first.isHighSurrogate())
+        return {};
+    return text;
 }
+
+bool producesCharacter(const QKeyEvent *k) { return !typedCharacters(k).isEmpty(); }
 
 class InputWatcher : public QObject {
 public:
@@ -122,11 +133,11 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress: {
-            auto *k = static_cast<QKeyEvent *>(e);
-            if (!input_.typed || !producesCharacter(k))
+            const QString typed = typedCharacters(static_cast<QKeyEvent *>(e));
+            if (!input_.typed || typed.isEmpty())
                 return false;
             bool keep = true;
-            for (QChar c : k->text())
+            for (QChar c : typed)
                 keep = input_.typed(c) && keep;
             return !keep;
         }

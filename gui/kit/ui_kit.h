@@ -53,8 +53,10 @@ struct UserInput {
     std::function<void()> pressed;
 };
 // Installs an event filter on w that reports typed characters and mouse
-// presses. Keys that produce no character (arrows, Delete, Tab, Escape)
-// are not typed characters.
+// presses. Typed characters are those a text box inserts, and Backspace;
+// keys that insert none (Enter, Tab, Escape, Delete, arrows, Home/End) and
+// the editing shortcuts (Ctrl+A, C, X, V, Z, Y, Shift+Insert) are not
+// reported and reach the control untouched.
 void watchInput(QWidget *w, UserInput input);
 
 // Escape presses the window's cancel button (when it is enabled): the
