@@ -440,6 +440,11 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly()
         QCOMPARE(box(n)->text(), shownText);
         QCOMPARE(ui::isMarked(box(n)), edited && !wentOut);
     }
+    // A run that went to its end says how many numbers it wrote.
+    auto *notice = main->findChild<QLabel *>("WriteNotice");
+    QCOMPARE(notice->isVisible(), !sayNo);
+    if (!sayNo)
+        QCOMPARE(notice->text(), QString("已写入 %1 项").arg(sent.size()));
 }
 
 void PhoneBookTest::writeLocksAndShowsItsProgress()

@@ -5,6 +5,7 @@
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/wait_window.h"
+#include "gui/phones/phone_page.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/app.h"
 #include "gui/shell/connection.h"
@@ -55,6 +56,8 @@ private slots:
     void reselectingThePortAsksFirst();
     void lostPortReturnsToThePortWindowOnce();
     void exitAsksAndCancelKeepsRunning();
+    void exitNamesTheEditsNotWritten_data();
+    void exitNamesTheEditsNotWritten();
     void waitLabelAnimates();
     void pluggedAdaptersJoinAndLeaveTheList();
 
@@ -349,6 +352,54 @@ void ShellTest::exitAsksAndCancelKeepsRunning()
     QTest::keyClick(app->form1()->Combo1, Qt::Key_Escape);  // Escape presses "退 出"
     QCOMPARE(boxes->shown.size(), 3);
     QCOMPARE(boxes->shown[2].text, QString("确认退出"));
+}
+
+void ShellTest::exitNamesTheEditsNotWritten_data()
+{
+    QTest::addColumn<QString>("thresholds");  // typed into AI1高, AI2高, ...
+    QTest::addColumn<QString>("phones");      // typed into 号码1, 号码2, ...
+    QTest::addColumn<QString>("asking");      // "退 出", closing the main window, the port window's "退 出"
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing edited") << "" << "" << "main" << "确认退出";
+    QTest::newRow("a threshold") << "1" << "" << "main" << "有 1 项修改未写入模块。\n确认退出";
+    QTest::newRow("two thresholds and a number, closing the window")
+        << "12" << "1" << "close" << "有 3 项修改未写入模块。\n确认退出";
+    QTest::newRow("edits left behind on the way back to the ports")
+        << "" << "12" << "form1" << "有 2 项修改未写入模块。\n确认退出";
+}
+
+void ShellTest::exitNamesTheEditsNotWritten()
+{
+    QFETCH(QString, thresholds);
+    QFETCH(QString, phones);
+    QFETCH(QString, asking);
+    QFETCH(QString, text);
+    app->openOffline();
+    MainWindow *main = app->mainWindow();
+    for (int k = 0; k < thresholds.size(); ++k)
+        QTest::keyClick(main->sheetPage->thresholds[k], thresholds[k].toLatin1());
+    for (int k = 0; k < phones.size(); ++k)
+        QTest::keyClick(main->phonePage->number(k + 1), phones[k].toLatin1());
+
+    if (asking == "form1") {
+        boxes->expect(QStringLiteral("是否需要重新设置通信串口？"), Answer::Yes);
+        main->Command2->click();
+        QVERIFY(app->form1()->isVisible());
+        boxes->shown.clear();
+    }
+    boxes->expect(text, Answer::Cancel);
+    if (asking == "main")
+        main->Command1->click();
+    else if (asking == "close")
+        main->close();
+    else
+        app->form1()->Command2->click();
+    QCOMPARE(boxes->texts(), QStringList{text});
+    const Message &m = boxes->shown[0];
+    QCOMPARE(m.title, QString("确认退出"));
+    QCOMPARE(m.buttons, Buttons::OkCancel);
+    QCOMPARE(m.icon, Icon::Question);
+    QVERIFY(!m.defaultNo);
 }
 
 void ShellTest::waitLabelAnimates()

@@ -526,6 +526,12 @@ Before a write, a factory reset or a password change, the settings read from the
         <translation>The read-back after the write did not finish; these settings are not confirmed and stay red:
 %1</translation>
     </message>
+    <message>
+        <source>有 %1 项修改未写入模块。
+确认退出</source>
+        <translation>%1 changes have not been written to the module.
+Exit the program?</translation>
+    </message>
 </context>
 <context>
     <name>PortTexts</name>
@@ -1057,6 +1063,17 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>请等待</source>
         <translation>Please wait</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::WriteNotice</name>
+    <message>
+        <source>已写入 %1 项，校验通过 %2 项</source>
+        <translation>Wrote %1 fields, %2 verified</translation>
+    </message>
+    <message>
+        <source>已写入 %1 项</source>
+        <translation>Wrote %1 fields</translation>
     </message>
 </context>
 </TS>

@@ -18,8 +18,9 @@ struct Title {
 inline constexpr Title WarningTitle{QT_TRANSLATE_NOOP("Messages", "警告！")};
 inline constexpr Title PortErrorTitle{QT_TRANSLATE_NOOP("Messages", "端口错误")};
 
-// Leaving the program.
-Message confirmExit();
+// Leaving the program; unwritten: the fields still marked on the sheet and
+// the phone page, which leaving loses.
+Message confirmExit(int unwritten = 0);
 
 // Connecting.
 Message confirmModuleReady();
