@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace kx51::ui {
 
@@ -60,6 +61,46 @@ void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+QRect besideOrOver(const QRect &anchor, const QSize &wanted, int minimumWidth, const QRect &available)
+{
+    constexpr int Gap = 8;
+    constexpr int Offset = 40;  // about a title bar: the anchor's own stays visible
+    const auto fitted = [&](int x, int y, int width) {
+        const int top = std::max(available.top(), std::min(y, available.bottom() + 1 - wanted.height()));
+        return QRect(x, top, width, wanted.height());
+    };
+    const int roomRight = available.right() - (anchor.right() + Gap);
+    const int roomLeft = anchor.left() - Gap - available.left();
+    if (roomRight >= minimumWidth) {
+        const int width = std::min(wanted.width(), roomRight);
+        return fitted(anchor.right() + 1 + Gap, anchor.top(), width);
+    }
+    if (roomLeft >= minimumWidth) {
+        const int width = std::min(wanted.width(), roomLeft);
+        return fitted(anchor.left() - Gap - width, anchor.top(), width);
+    }
+    const int x = std::max(available.left(), std::min(anchor.left() + Offset, available.right() + 1 - wanted.width()));
+    return fitted(x, anchor.top() + Offset, wanted.width());
+}
+
+void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth)
+{
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return;
+    // The window manager has not framed the new window yet: its frame will
+    // be as wide as the anchor's.
+    const QRect anchorFrame = anchor->frameGeometry();
+    const QMargins frame(anchor->geometry().left() - anchorFrame.left(), anchor->geometry().top() - anchorFrame.top(),
+                         anchorFrame.right() - anchor->geometry().right(),
+                         anchorFrame.bottom() - anchor->geometry().bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect place = besideOrOver(anchorFrame, window->size() + extra, minimumWidth + extra.width(),
+                                     screen->availableGeometry());
+    window->resize(place.size() - extra);
+    window->move(place.topLeft());  // a window's position is its frame's
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -35,6 +36,15 @@ QString unreadTip();
 
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);
+
+// Where a second window goes so that it hides nothing of `anchor` (both as
+// frames, within the screen's `available` area): right of it when the
+// screen has room there, else left of it, narrower than `wanted` if need
+// be but never below `minimumWidth`; else over it, moved down and right so
+// that the anchor's title and edge stay in sight.
+QRect besideOrOver(const QRect &anchor, const QSize &wanted, int minimumWidth, const QRect &available);
+// Sizes and moves `window`, not shown yet, to that place beside `anchor`.
+void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth);
 
 // Runs `then` once the window has been painted for the first time.
 void afterFirstPaint(QWidget *window, std::function<void()> then);

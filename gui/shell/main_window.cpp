@@ -218,8 +218,12 @@ void MainWindow::showClock()
 
 void MainWindow::showTraffic()
 {
-    if (!traffic_)
+    if (!traffic_) {
         traffic_ = new TrafficWindow(*link_, this);
+        // Beside the window whose run it records, not over its buttons; the
+        // user may move it from there.
+        ui::placeBeside(traffic_, this, TrafficWindow::MinimumBesideWidth);
+    }
     traffic_->show();
     traffic_->raise();
     traffic_->activateWindow();
