@@ -322,7 +322,7 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY(cpuSeconds() - cpuBefore < 0.5);
     const Message lost = boxes->shown.last();
     QCOMPARE(lost.title, QString("端口错误"));
-    QVERIFY(lost.text.contains("断开"));
+    QVERIFY2(lost.text.startsWith("与模块的串口 " + pty->slavePath() + " 连接已断开："), qPrintable(lost.text));
     QVERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());

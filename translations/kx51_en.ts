@@ -550,16 +550,6 @@ Exit the program?</translation>
 Add the current user to the dialout group (sudo usermod -aG dialout $USER), then log out and log in again so that the new group applies to your login, and try again.</translation>
     </message>
     <message>
-        <source>无法打开这个串口：%1</source>
-        <translation>Cannot open this serial port: %1</translation>
-    </message>
-    <message>
-        <source>与模块的串口连接已断开（%1）。
-请检查串口线或USB转串口线后，重新选择串口并连接。</source>
-        <translation>The serial connection to the module was lost (%1).
-Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
-    </message>
-    <message>
         <source>没有使用串口 %1 的权限：用户 %2 已在 %3 组中，但本次登录还没有这个组。
 请注销并重新登录；或在终端运行 newgrp %3，再从那个终端启动本程序。</source>
         <translation>No permission to use serial port %1: user %2 is in the group %3, but this login does not have that group yet.
@@ -601,6 +591,44 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>命令行给出的串口</source>
         <translation>port given on the command line</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1</source>
+        <translation>Cannot open the serial port %1</translation>
+    </message>
+    <message>
+        <source>%1 不是串口设备，请选择串口</source>
+        <translation>%1 is not a serial port; choose a serial port</translation>
+    </message>
+    <message>
+        <source>设备已拔出或不再响应</source>
+        <translation>the device was unplugged or stopped responding</translation>
+    </message>
+    <message>
+        <source>读取失败，另一端可能已关闭</source>
+        <translation>reading failed; the other end may have closed</translation>
+    </message>
+    <message>
+        <source>写入失败</source>
+        <translation>writing failed</translation>
+    </message>
+    <message>
+        <source>没有使用权限</source>
+        <translation>no permission to use it</translation>
+    </message>
+    <message>
+        <source>串口出错</source>
+        <translation>serial port error</translation>
+    </message>
+    <message>
+        <source>与模块的串口 %1 连接已断开：%2。
+请检查串口线或USB转串口线后，重新选择串口并连接。</source>
+        <translation>The serial connection %1 to the module was lost: %2.
+Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
     </message>
 </context>
 <context>

@@ -33,7 +33,10 @@ Message handshakeGaveUp()
 // The port texts are shared with the command line.
 Message portOpenFailure(const QString &text) { return {text, Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 
-Message portLost(const QString &reason) { return {text::portLost(reason), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
+Message portLost(const QString &port, const QString &reason)
+{
+    return {text::portLost(port, reason), Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
 
 Message confirmReselectPort()
 {

@@ -27,7 +27,7 @@ Message confirmModuleReady();
 Message handshakeGaveUp();
 // A port that did not open, with its cause (text::openFailure).
 Message portOpenFailure(const QString &text);
-Message portLost(const QString &reason);
+Message portLost(const QString &port, const QString &reason);
 Message confirmReselectPort();
 
 // A phone number refused before sending.
