@@ -17,6 +17,9 @@ constexpr int PhoneDigits = 11;
 constexpr int PasswordChars = 2;
 
 inline bool isDigitalChannel(int channel) { return channel < DigitalChannelCount; }
+// The channels in the order of the sheet's rows: the digital inputs, then
+// each analog input's high alarm above its low one (AI1高, AI1低, AI2高, ...).
+inline constexpr std::array<int, ChannelCount> SheetOrder{0, 1, 2, 3, 4, 8, 5, 9, 6, 10, 7, 11};
 
 struct ChannelConfig {
     bool enabled = false;

@@ -6,6 +6,7 @@
 #include "gui/kit/field_checks.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_page.h"
 #include "core/protocol/codes.h"
 
@@ -182,6 +183,8 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
         hideWait();
     }
     busy_.unlockAll();
+    if (writing_ && result.outcome == exchange::Engine::Outcome::Done)
+        tellWritten(page_.window(), result.sent.size());
 }
 
 // What the port window's WaitHide does, less stopping its give-up timer:

@@ -138,7 +138,8 @@ void Connection::portLost(const QString &reason)
     main->link()->clear();
     main->hide();
     app_.form1()->show();
-    ask(app_.form1(), msg::portLost(reason));
+    // Named as the status bar named it while connected.
+    ask(app_.form1(), msg::portLost(app_.form1()->selectedPath(), reason));
 }
 
 }  // namespace kx51

@@ -1,7 +1,9 @@
 // The parts of kx51ctl that need no module: the dry run's decoder reads the
 // write plans' frames back to their values, the log hides a password, the
-// table lines up Chinese text, and the exit status of several modules.
+// table lines up Chinese text, the exit status of several modules, and the
+// port chosen when none is given.
 #include "cli/exit_codes.h"
+#include "cli/port_choice.h"
 #include "cli/text_table.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/frame_text.h"
@@ -24,6 +26,8 @@ private slots:
     void tableAlignsChineseText();
     void exitStatusOfSeveralModules_data();
     void exitStatusOfSeveralModules();
+    void portChosenWhenNoneIsGiven_data();
+    void portChosenWhenNoneIsGiven();
 };
 
 void CliPartsTest::decoderReadsTheWritePlansBack_data()
@@ -103,6 +107,38 @@ void CliPartsTest::exitStatusOfSeveralModules()
     QFETCH(QList<int>, modules);
     QFETCH(int, exitCode);
     QCOMPARE(combinedExitCode(modules), exitCode);
+}
+
+void CliPartsTest::portChosenWhenNoneIsGiven_data()
+{
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("present");  // the machine's ports
+    QTest::addColumn<QStringList>("ports");    // the ports used
+    QTest::addColumn<QString>("said");         // the note, or the error when none is used
+    QTest::newRow("the machine's only port, named")
+        << QStringList{} << QStringList{"/dev/ttyS0"} << QStringList{"/dev/ttyS0"}
+        << "未指定串口，使用本机唯一的串口 /dev/ttyS0（可用 --port 指定其它串口）";
+    QTest::newRow("a port given: nothing to say") << QStringList{"/dev/ttyUSB1"} << QStringList{"/dev/ttyS0"}
+                                                  << QStringList{"/dev/ttyUSB1"} << "";
+    QTest::newRow("two ports: the user chooses")
+        << QStringList{} << QStringList{"/dev/ttyS0", "/dev/ttyUSB0"} << QStringList{}
+        << "本机有多个串口，请用 --port 指定：\n  /dev/ttyS0\n  /dev/ttyUSB0";
+    QTest::newRow("no port") << QStringList{} << QStringList{} << QStringList{}
+                             << "本机没有找到串口。请接好串口线或USB转串口线，或用 --port 指定串口。";
+}
+
+void CliPartsTest::portChosenWhenNoneIsGiven()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, ports);
+    QFETCH(QString, said);
+    QList<PortEntry> machine;
+    for (const QString &path : present)
+        machine << PortEntry{path, {}, {}, false};
+    const PortChoice choice = choosePorts(given, {}, machine);
+    QCOMPARE(choice.ports, ports);
+    QCOMPARE(ports.isEmpty() ? choice.error : choice.note, said);
 }
 
 QTEST_GUILESS_MAIN(CliPartsTest)
