@@ -3,7 +3,6 @@
 #include "core/config/config_json.h"
 #include "core/config/from_answers.h"
 #include "core/config/read_back.h"
-#include "core/protocol/requests.h"
 #include "support/random_config.h"
 
 #include <QJsonArray>
