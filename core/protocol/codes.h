@@ -2,6 +2,8 @@
 // requests and answers.
 #pragma once
 
+#include "core/model/module_config.h"
+
 #include <QChar>
 #include <QString>
 #include <optional>
