@@ -76,7 +76,7 @@ struct Request {
     Cmd cmd = Cmd::Alarm;
     int selector = -1;     // the channel or phone named; -1 for a command without a selector
     FieldSet fields;       // Set: the fields it carries
-    ModuleConfig values;   // Set: their values as a module keeps them; other fields as built
+    ModuleConfig values;   // Set: their values as a module keeps them; other fields left default
     QString password;      // PasswordSet
     int relay = 0;         // RelaySwitch: 1..3
     bool on = false;       // RelaySwitch
