@@ -4,7 +4,7 @@
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "core/protocol/answers.h"
-#include "core/protocol/encoding.h"
+#include "core/model/text_values.h"
 #include "gui/files/pending_panel.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
@@ -557,7 +557,7 @@ void SheetTest::pastedRunOfDigitsNeverShowsAWrongValue()
     QVERIFY(!held.isEmpty());
     for (const QString &t : held) {
         // Every text on the way reads as the pasted number, or is empty.
-        QVERIFY2(t.isEmpty() || enc::decimalValue(t) == enc::decimalValue(pasted), qPrintable(t));
+        QVERIFY2(t.isEmpty() || decimalValue(t) == decimalValue(pasted), qPrintable(t));
     }
 }
 

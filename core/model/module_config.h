@@ -15,6 +15,7 @@ constexpr int DigitalChannelCount = 4;  // DI1..DI4 are channels 0..3
 constexpr int ThresholdCount = 8;       // the analog channels 4..11
 constexpr int PhoneDigits = 11;
 constexpr int PasswordChars = 2;
+constexpr int AlarmTextChars = 20;       // what the sheet holds and a set request carries
 
 inline bool isDigitalChannel(int channel) { return channel < DigitalChannelCount; }
 // The channels in the order of the sheet's rows: the digital inputs, then
@@ -53,6 +54,12 @@ ModuleConfig factoryConfig();
 // high level; bit i set when channel i is enabled.
 quint8 levelMask(const ModuleConfig &config);
 quint16 enableMask(const ModuleConfig &config);
+// A channel's numbers from its sixteen boxes (ticked[0] is phone number 1).
+quint16 numberMask(const std::array<bool, PhoneCount> &ticked);
+
+// An alarm text as a configuration keeps it: what the box shows, without
+// the trailing spaces a module may fill it with.
+QString configText(const QString &shown);
 
 // What a module reports besides its configuration.
 struct ModuleFacts {

@@ -1,7 +1,7 @@
 #include "gui/phones/phone_book.h"
 
 #include "core/exchange/plans.h"
-#include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/field_checks.h"
 #include "gui/kit/messages.h"
@@ -98,13 +98,14 @@ void PhoneBook::guardBoxes()
 // UartRec_TelNum and UartRec_SoftVer.
 void PhoneBook::answered(const QByteArray &answer)
 {
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (cmd == Cmd::TelNum) {
-        const rsp::TelNum t = rsp::telNum(answer);
-        if (const auto slot = slotFromCode(t.slotByte))
-            page_.number(*slot)->setText(t.digits);
-    } else if (cmd == Cmd::SoftVer) {
-        page_.Text29->setText(rsp::softVer(answer));
+    const auto a = codec::readAnswer(answer);
+    if (!a)
+        return;
+    if (a->cmd == Cmd::TelNum) {
+        if (a->selector >= 0)
+            page_.number(a->selector + 1)->setText(a->values.phones[a->selector]);
+    } else if (a->cmd == Cmd::SoftVer) {
+        page_.Text29->setText(a->facts.firmware);
     }
 }
 

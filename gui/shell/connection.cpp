@@ -3,7 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "gui/files/module_memory.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
@@ -29,7 +29,7 @@ void Connection::attach(MainWindow &main)
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
 
-void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(req::Query(Cmd::Alarm)); }
+void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(codec::queryFrame(Cmd::Alarm)); }
 
 void Connection::stopProbing()
 {

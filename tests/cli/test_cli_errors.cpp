@@ -4,7 +4,7 @@
 // on the way, and command lines kx51ctl refuses.
 #include "cli_process.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
 
@@ -42,7 +42,7 @@ void CliErrorsTest::silentModule()
     QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答（%1）：请求 Alarm 发送 3 次均无正确的返回信息。").arg(sim.path())),
              qPrintable(r.errText()));
     // The first query, sent three times, and nothing after it.
-    QCOMPARE(sim.requests(), QList<QByteArray>(3, req::Query(Cmd::Alarm)));
+    QCOMPARE(sim.requests(), QList<QByteArray>(3, codec::queryFrame(Cmd::Alarm)));
 }
 
 void CliErrorsTest::missingPort()

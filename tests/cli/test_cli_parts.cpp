@@ -7,8 +7,9 @@
 #include "cli/text_table.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/frame_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/random_config.h"
+#include "support/set_frames.h"
 
 #include <QTest>
 
@@ -57,14 +58,15 @@ void CliPartsTest::decoderReadsTheWritePlansBack()
 
 void CliPartsTest::decoderLeavesOtherFramesAlone()
 {
-    for (const QByteArray &frame : {req::Query(Cmd::Alarm), req::ADRead(), *req::PwsSet("k9"), req::RelayCtrl("1_"),
-                                    req::FactoryReset(), req::MsgVSet("0").left(11)})
+    for (const QByteArray &frame : {codec::queryFrame(Cmd::Alarm), codec::queryFrame(Cmd::ADRead),
+                                    *codec::passwordSetFrame("k9"), codec::relayFrame(1, true),
+                                    codec::factoryResetFrame(), test::rawSet(Cmd::MsgV, "0")})
         QVERIFY2(!decodeSetFrame(frame), frame.toHex().constData());
 }
 
 void CliPartsTest::logHidesThePassword_data()
 {
-    const QByteArray set = *req::PwsSet(QStringLiteral("安全"));
+    const QByteArray set = *codec::passwordSetFrame(QStringLiteral("安全"));
     const QByteArray head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("logged");
@@ -73,7 +75,7 @@ void CliPartsTest::logHidesThePassword_data()
                                         << "AA 1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** **";
     QTest::newRow("answer then another frame") << head + QByteArray::fromHex("0103B189E851") + head + QByteArray::fromHex("0B03")
                                                << "1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** ** 1F 2F 3F 4F 5F 6F 7F 8F 0B 03";
-    QTest::newRow("other frames shown whole") << req::Query(Cmd::Alarm) << "1F 2F 3F 4F 5F 6F 7F 8F 03 03";
+    QTest::newRow("other frames shown whole") << codec::queryFrame(Cmd::Alarm) << "1F 2F 3F 4F 5F 6F 7F 8F 03 03";
 }
 
 void CliPartsTest::logHidesThePassword()
