@@ -20,15 +20,18 @@ bool isFailure(int code) { return code != ExitOk && code != ExitDiffers; }
 
 void printMessages(const ModuleReport &r, Console &console, bool withPort)
 {
-    const QString prefix = withPort ? r.port + QStringLiteral("：") : QString();
+    // Port and silence messages name their port already.
+    const auto named = [&](const QString &text) {
+        return withPort && !text.contains(r.port) ? r.port + QStringLiteral("：") + text : text;
+    };
     for (const QString &note : r.notes)
-        console.note(prefix + note);
+        console.note(named(note));
     if (r.message.isEmpty())
         return;
     if (isFailure(r.exitCode))
-        console.error(prefix + r.message);
+        console.error(named(r.message));
     else
-        console.note(prefix + r.message);
+        console.note(named(r.message));
 }
 
 void printSingle(const ModuleReport &r, Console &console, bool json)

@@ -85,6 +85,8 @@ protected:
 
     exchange::Engine &engine() { return *engine_; }
     QString port() const { return report_.port; }
+    // The message, beginning with the port's name unless it names it already.
+    QString namingPort(const QString &message) const;
     bool wasInterrupted() const { return interrupted_; }
 
     ModuleReport report_;

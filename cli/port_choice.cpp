@@ -69,6 +69,7 @@ PortChoice choosePorts(const QStringList &given, const QString &portsFile, const
     }
     if (present.size() == 1) {
         c.ports << present.first().path;
+        c.note = QStringLiteral("未指定串口，使用本机唯一的串口 %1（可用 --port 指定其它串口）").arg(present.first().shown());
         return c;
     }
     if (present.isEmpty()) {

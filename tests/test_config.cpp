@@ -3,13 +3,13 @@
 #include "core/config/config_json.h"
 #include "core/config/from_answers.h"
 #include "core/config/read_back.h"
-#include "core/protocol/requests.h"
 #include "support/random_config.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace kx51;
 
@@ -23,6 +23,10 @@ QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).objec
 
 }  // namespace
 
+using SetValue = std::function<void(kx51::ModuleConfig &)>;
+Q_DECLARE_METATYPE(SetValue)
+Q_DECLARE_METATYPE(kx51::FieldId)
+
 class ConfigTest : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +39,8 @@ private slots:
     void refusedFilesNameTheValue_data();
     void refusedFilesNameTheValue();
     void moduleRangeAllowsWhatAModuleReports();
+    void eachRangeHoldsTheOneBefore_data();
+    void eachRangeHoldsTheOneBefore();
     void phoneRules_data();
     void phoneRules();
     void answersFillTheirFields();
@@ -224,6 +230,51 @@ void ConfigTest::moduleRangeAllowsWhatAModuleReports()
     QCOMPARE(problems[0].field, FieldId({FieldKind::Threshold, 4}));
     QCOMPARE(problems[1].field, FieldId({FieldKind::AlarmCount}));
     QCOMPARE(problems[2].field, FieldId({FieldKind::WindowCoefficient}));
+}
+
+void ConfigTest::eachRangeHoldsTheOneBefore_data()
+{
+    // A value set by `set` on a factory configuration, judged by the three
+    // ranges: what a user may enter, what a set request carries, what a
+    // module may report.
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<SetValue>("set");
+    QTest::addColumn<QList<bool>>("fits");  // Writable, Carried, Module
+    const auto row = [](const char *name, FieldId f, SetValue set, QList<bool> fits) {
+        QTest::newRow(name) << f << set << fits;
+    };
+    row("count 15", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 15; }, {true, true, true});
+    row("count 0", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 0; }, {false, true, true});
+    row("count 16", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 16; }, {false, false, true});
+    row("interval 0", {FieldKind::AlarmInterval}, [](ModuleConfig &c) { c.alarmInterval = 0; }, {false, true, true});
+    row("threshold 10.0 V", {FieldKind::Threshold, 7}, [](ModuleConfig &c) { c.channels[7].threshold = 100; },
+        {false, false, true});
+    row("coefficient 2.0 V", {FieldKind::WindowCoefficient}, [](ModuleConfig &c) { c.windowCoefficient = 20; },
+        {true, true, true});
+    row("coefficient 2.1 V", {FieldKind::WindowCoefficient}, [](ModuleConfig &c) { c.windowCoefficient = 21; },
+        {false, true, true});
+    row("relay 4", {FieldKind::Relay, 0}, [](ModuleConfig &c) { c.channels[0].relay = 4; }, {false, false, true});
+    row("text of 21", {FieldKind::Text, 0}, [](ModuleConfig &c) { c.channels[0].text = QString(21, 'x'); },
+        {false, false, true});
+    row("phone 12345678901", {FieldKind::Phone, 0}, [](ModuleConfig &c) { c.phones[0] = "12345678901"; },
+        {false, true, true});
+    row("phone with hex digits", {FieldKind::Phone, 0}, [](ModuleConfig &c) { c.phones[0] = "1350000000A"; },
+        {false, false, true});
+    row("phone and a newline", {FieldKind::Phone, 0}, [](ModuleConfig &c) { c.phones[0] = "13500000000\n"; },
+        {false, false, false});
+}
+
+void ConfigTest::eachRangeHoldsTheOneBefore()
+{
+    QFETCH(FieldId, field);
+    QFETCH(SetValue, set);
+    QFETCH(QList<bool>, fits);
+    ModuleConfig c = factoryConfig();
+    set(c);
+    QList<bool> judged;
+    for (Range r : {Range::Writable, Range::Carried, Range::Module})
+        judged << checkFields(c, {field}, r).isEmpty();
+    QCOMPARE(judged, fits);
 }
 
 void ConfigTest::phoneRules_data()

@@ -4,7 +4,7 @@
 // sends again, whatever arrives or returns afterwards.
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 #include "support/random_config.h"
 
@@ -115,7 +115,7 @@ void EngineTest::silentStepIsSentThreeTimesThenGivesUp()
     while (finished->isEmpty() && clock.elapsed() < 2000) {
         const QByteArray got = pty->read(20, 5);
         if (!got.isEmpty()) {
-            QCOMPARE(got, req::Query(Cmd::Alarm));
+            QCOMPARE(got, codec::queryFrame(Cmd::Alarm));
             sentAt << clock.elapsed();
         }
     }
@@ -136,7 +136,7 @@ void EngineTest::lateAnswerIsAppliedButSendsNothing()
     engine->start(plan);
     QTRY_COMPARE(finished->size(), 1);
     pty->read(100);
-    pty->write(answerTo(req::Query(Cmd::Alarm)));
+    pty->write(answerTo(codec::queryFrame(Cmd::Alarm)));
     QTRY_COMPARE(answers.size(), 1);
     QCOMPARE(pty->read(300), QByteArray());
     for (QTimer *t : {engine->Timer7, engine->Timer8})
@@ -147,12 +147,12 @@ void EngineTest::lateAnswerIsAppliedButSendsNothing()
 void EngineTest::strictStepWaitsForItsOwnAnswer()
 {
     engine->start(readBackPlan({{FieldKind::Text, 2}, {FieldKind::Text, 3}}));
-    QCOMPARE(pty->read(), req::AlarmMsgQuery('3'));
-    pty->write(answerTo(req::AlarmMsgQuery('4')));  // an answer for another channel
+    QCOMPARE(pty->read(), codec::queryFrame(Cmd::AlarmMsg, 2));
+    pty->write(answerTo(codec::queryFrame(Cmd::AlarmMsg, 3)));  // an answer for another channel
     QTRY_COMPARE(answers.size(), 1);
     QCOMPARE(pty->read(300), QByteArray());
-    pty->write(answerTo(req::AlarmMsgQuery('3')));
-    QCOMPARE(pty->read(), req::AlarmMsgQuery('4'));
+    pty->write(answerTo(codec::queryFrame(Cmd::AlarmMsg, 2)));
+    QCOMPARE(pty->read(), codec::queryFrame(Cmd::AlarmMsg, 3));
 }
 
 void EngineTest::handshakeAndCutAnswers()
@@ -218,10 +218,10 @@ void EngineTest::oneRunAtATime()
 {
     QVERIFY(engine->start(phoneReadPlan()));
     QVERIFY(!engine->start(versionPlan()));
-    QCOMPARE(pty->read(100), req::TelNumQuery("1"));
+    QCOMPARE(pty->read(100), codec::queryFrame(Cmd::TelNum, 0));
     engine->cancel();
     QVERIFY(engine->start(versionPlan()));
-    QCOMPARE(pty->read(), req::Query(Cmd::SoftVer));
+    QCOMPARE(pty->read(), codec::queryFrame(Cmd::SoftVer));
     QCOMPARE(lastResult(*finished).outcome, Engine::Outcome::Done);
 }
 

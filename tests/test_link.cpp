@@ -2,7 +2,7 @@
 // length when asked), frames of exactly the bytes that arrived, frames held
 // back while a receiver waits on the user.
 #include "core/link/frame_link.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 
 #include <QElapsedTimer>
@@ -57,12 +57,12 @@ void LinkTest::cleanup()
 
 void LinkTest::sendFrameWritesTheFrameInOneBlock()
 {
-    QVERIFY(link->SendFrame(req::Query(Cmd::Alarm)));
+    QVERIFY(link->SendFrame(codec::queryFrame(Cmd::Alarm)));
     QCOMPARE(pty->read(), frame(3, 3));
-    QVERIFY(link->SendFrame(req::FactoryReset()));
+    QVERIFY(link->SendFrame(codec::factoryResetFrame()));
     QCOMPARE(pty->read(), Head + char(0));
     link->port()->close();
-    QVERIFY(!link->SendFrame(req::Query(Cmd::Alarm)));
+    QVERIFY(!link->SendFrame(codec::queryFrame(Cmd::Alarm)));
 }
 
 void LinkTest::gapsJoinOrSplitFrames_data()

@@ -100,6 +100,9 @@ void SerialLineTest::hangUpIsReportedOnceWithoutSpinning()
     QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 2000);
     QTest::qWait(500);
     QCOMPARE(lost.size(), 1);
+    // Our reason; the system's text, whatever it says, only after it in parentheses.
+    const QString reason = lost.first().first().toString();
+    QVERIFY2(reason.startsWith("读取失败，另一端可能已关闭") || reason.startsWith("设备已拔出或不再响应"), qPrintable(reason));
     QVERIFY(!line.isOpen());
     const double spent = cpuSeconds() - cpuBefore;
     QVERIFY2(spent < 0.4, qPrintable(QString("CPU time after hang-up: %1 s").arg(spent)));

@@ -4,6 +4,7 @@
 // writes the bytes); and, closed, nothing listening to the line.
 #include "core/link/frame_link.h"
 #include "gui/kit/file_choice.h"
+#include "gui/kit/settings.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/factory_page.h"
 #include "gui/shell/main_window.h"
@@ -12,6 +13,7 @@
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QRegularExpression>
@@ -76,6 +78,7 @@ private slots:
     void passwordNeverShows();
     void savesTheShownText_data();
     void savesTheShownText();
+    void saveStartsInAFolderThatExists();
     void closedItListensToNothing();
     void junkAndWhatEndedAFrame_data();
     void junkAndWhatEndedAFrame();
@@ -212,6 +215,32 @@ void TrafficTest::savesTheShownText()
 
     view->clearButton->click();
     QCOMPARE(view->record->toPlainText(), QString());
+}
+
+void TrafficTest::saveStartsInAFolderThatExists()
+{
+    // A fresh account: a home without "Documents", nothing remembered.
+    const QString home = dir->filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    appSettings().remove("traffic/lastFolder");
+    const QString chosen = dir->filePath("records");
+    QVERIFY(QDir().mkpath(chosen));
+    QStringList startedIn;
+    setFileChooser([&](const FileRequest &request) {
+        startedIn << request.folder;
+        return std::optional(chosen + "/traffic.txt");
+    });
+    TrafficWindow *view = openView();
+    view->saveButton->click();  // home
+    view->saveButton->click();  // where the last record went
+    QVERIFY(QDir(chosen).removeRecursively());
+    tool->boxes.answer({Answer::Ok, Answer::Ok});  // these saves fail: the folder is gone
+    view->saveButton->click();  // home again
+    view->saveButton->click();  // and after the failed save too
+    qputenv("HOME", realHome);
+    QCOMPARE(startedIn, QStringList({home, chosen, home, home}));
 }
 
 void TrafficTest::closedItListensToNothing()

@@ -526,6 +526,12 @@ Before a write, a factory reset or a password change, the settings read from the
         <translation>The read-back after the write did not finish; these settings are not confirmed and stay red:
 %1</translation>
     </message>
+    <message>
+        <source>有 %1 项修改未写入模块。
+确认退出</source>
+        <translation>%1 changes have not been written to the module.
+Exit the program?</translation>
+    </message>
 </context>
 <context>
     <name>PortTexts</name>
@@ -542,16 +548,6 @@ Before a write, a factory reset or a password change, the settings read from the
 请把当前用户加入 dialout 组（sudo usermod -aG dialout $USER），然后注销并重新登录，使新的组在本次登录中生效，再重试。</source>
         <translation>No permission to use serial port %1.
 Add the current user to the dialout group (sudo usermod -aG dialout $USER), then log out and log in again so that the new group applies to your login, and try again.</translation>
-    </message>
-    <message>
-        <source>无法打开这个串口：%1</source>
-        <translation>Cannot open this serial port: %1</translation>
-    </message>
-    <message>
-        <source>与模块的串口连接已断开（%1）。
-请检查串口线或USB转串口线后，重新选择串口并连接。</source>
-        <translation>The serial connection to the module was lost (%1).
-Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
     </message>
     <message>
         <source>没有使用串口 %1 的权限：用户 %2 已在 %3 组中，但本次登录还没有这个组。
@@ -595,6 +591,44 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>命令行给出的串口</source>
         <translation>port given on the command line</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1</source>
+        <translation>Cannot open the serial port %1</translation>
+    </message>
+    <message>
+        <source>%1 不是串口设备，请选择串口</source>
+        <translation>%1 is not a serial port; choose a serial port</translation>
+    </message>
+    <message>
+        <source>设备已拔出或不再响应</source>
+        <translation>the device was unplugged or stopped responding</translation>
+    </message>
+    <message>
+        <source>读取失败，另一端可能已关闭</source>
+        <translation>reading failed; the other end may have closed</translation>
+    </message>
+    <message>
+        <source>写入失败</source>
+        <translation>writing failed</translation>
+    </message>
+    <message>
+        <source>没有使用权限</source>
+        <translation>no permission to use it</translation>
+    </message>
+    <message>
+        <source>串口出错</source>
+        <translation>serial port error</translation>
+    </message>
+    <message>
+        <source>与模块的串口 %1 连接已断开：%2。
+请检查串口线或USB转串口线后，重新选择串口并连接。</source>
+        <translation>The serial connection %1 to the module was lost: %2.
+Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
     </message>
 </context>
 <context>
@@ -1057,6 +1091,17 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>请等待</source>
         <translation>Please wait</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::WriteNotice</name>
+    <message>
+        <source>已写入 %1 项，校验通过 %2 项</source>
+        <translation>Wrote %1 fields, %2 verified</translation>
+    </message>
+    <message>
+        <source>已写入 %1 项</source>
+        <translation>Wrote %1 fields</translation>
     </message>
 </context>
 </TS>

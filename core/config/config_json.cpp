@@ -182,10 +182,7 @@ private:
         }
         if (o.contains("text")) {
             // A module fills a text with spaces: trailing ones are not part of it.
-            QString text = textValue(o["text"], where + ".text");
-            while (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            ch.text = text;
+            ch.text = configText(textValue(o["text"], where + ".text"));
             checked({FieldKind::Text, i}, where + ".text");
         }
     }

@@ -154,7 +154,8 @@ QString diagnoseOpenFailure(const OpenResult &result, const QString &path, bool 
                 + PortTexts::tr("\n%1 在列出之后已不存在：设备可能已被拔出。请重新插上后再选择它。").arg(path);
         return text::noSuchPort();
     case OpenFailure::PermissionDenied: return permissionText(path, facts);
-    case OpenFailure::Other: return text::portOpenFailed(result.systemText);
+    case OpenFailure::NotASerialPort: return text::notASerialPort(path, result.systemText);
+    case OpenFailure::Other: return text::portOpenFailed(path, result.systemText);
     }
     return {};
 }

@@ -1,7 +1,11 @@
 #include "core/link/serial_line.h"
 
+#include "core/link/open_failure_text.h"
+
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx51 {
@@ -62,7 +66,7 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
 {
     if (!open_ || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
         return;
-    const QString reason = port_->errorString();
+    const QString reason = text::lineFailure(error, port_->errorString());
     close();
     const int opened = opened_;
     QMetaObject::invokeMethod(
@@ -73,6 +77,14 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
         },
         Qt::QueuedConnection);
 }
+
+namespace {
+bool isCharacterDevice(const QByteArray &path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+}  // namespace
 
 OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
                                const QString &systemText)
@@ -87,6 +99,10 @@ OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError
         // device we may not open alike; the device's access bits tell which.
         const bool mayOpen = ::access(local.constData(), R_OK | W_OK) == 0;
         r.failure = mayOpen ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+    } else if (!isCharacterDevice(local) || systemText == QString::fromLocal8Bit(std::strerror(ENOTTY))) {
+        // The port layer's terminal settings fail on anything but a
+        // terminal ("Inappropriate ioctl for device").
+        r.failure = OpenFailure::NotASerialPort;
     } else {
         r.failure = OpenFailure::Other;
     }

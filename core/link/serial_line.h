@@ -18,6 +18,7 @@ enum class OpenFailure {
     Busy,              // held by another program
     NoSuchPort,
     PermissionDenied,  // the user may not open the device
+    NotASerialPort,    // a file, a folder or a device that is no terminal
     Other,
 };
 

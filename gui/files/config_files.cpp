@@ -6,12 +6,9 @@
 #include "gui/files/backup_dialog.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/messages.h"
-#include "gui/kit/settings.h"
 #include "gui/model/sheet_model.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kx51 {
 
@@ -25,18 +22,9 @@ ConfigFiles::ConfigFiles(SheetModel &model, QWidget *sheetPage, QWidget *window)
 {
 }
 
-QString ConfigFiles::startFolder() const
-{
-    const QString remembered = appSettings().value(LastFolderKey).toString();
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return remembered;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
+QString ConfigFiles::startFolder() const { return kx51::startFolder(LastFolderKey); }
 
-void ConfigFiles::rememberFolder(const QString &path)
-{
-    appSettings().setValue(LastFolderKey, QFileInfo(path).absolutePath());
-}
+void ConfigFiles::rememberFolder(const QString &path) { kx51::rememberFolder(LastFolderKey, path); }
 
 bool ConfigFiles::sheetEditable() const
 {

@@ -3,8 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
-#include "core/protocol/frame_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "core/store/backups.h"
 #include "gui/model/sheet_model.h"
 
@@ -41,15 +40,15 @@ void ModuleMemory::runStarted(const exchange::Plan &plan)
 void ModuleMemory::stepDone(int index)
 {
     const exchange::Step &step = engine_.plan().steps[index];
-    if (step.request == req::FactoryReset()) {
+    if (step.request == codec::factoryResetFrame()) {
         // Whatever the module held is gone; what it holds now is read anew.
         model_.forgetModule();
         return;
     }
     if (!exchange::setsFields(step))
         return;
-    // What the module now holds is what the frame carried.
-    if (const auto sent = decodeSetFrame(step.request))
+    // What the module now holds is what it reads from the frame.
+    if (const auto sent = codec::readRequest(step.request); sent && sent->kind == codec::Request::Set)
         model_.moduleWritten(sent->values, sent->fields);
 }
 

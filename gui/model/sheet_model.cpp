@@ -1,8 +1,7 @@
 #include "gui/model/sheet_model.h"
 
-#include "core/protocol/answers.h"
+#include "core/model/checks.h"
 #include "core/protocol/codes.h"
-#include "core/protocol/encoding.h"
 
 namespace kx51 {
 
@@ -10,12 +9,12 @@ namespace {
 
 constexpr int DI2 = 1;  // the one channel a fresh sheet shows enabled
 
-int wholeOf(const QString &text) { return enc::wholeValue(text, 0, 255).value_or(0); }
-int tenthsOf(const QString &text, int high) { return enc::tenthsValue(text, 0, high).value_or(0); }
+// The range a box's text is read in. A threshold can be written only as
+// the sheet takes it; the others as far as a module could hold them, so
+// that a value the module reported and the user left alone keeps its value.
+Range readingRange(FieldKind kind) { return kind == FieldKind::Threshold ? Range::Writable : Range::Module; }
 
-// Highest tenths a box's text is read as: what the set request can carry.
-constexpr int ThresholdTenthsHigh = 99;
-constexpr int CoefficientTenthsHigh = 100;
+std::optional<int> valueOf(FieldKind kind, const QString &text) { return valueOfText(kind, text, readingRange(kind)); }
 
 }  // namespace
 
@@ -117,15 +116,15 @@ ModuleConfig SheetModel::values() const
         if (isDigitalChannel(i))
             ch.highLevel = shown.level == 0;
         else
-            ch.threshold = tenthsOf(shown.threshold, ThresholdTenthsHigh);
+            ch.threshold = valueOf(FieldKind::Threshold, shown.threshold).value_or(0);
         ch.relay = shown.relay;
         ch.numbers = shown.numbers;
         ch.text = shown.text;
     }
-    c.alarmCount = wholeOf(shown_.count);
-    c.alarmInterval = wholeOf(shown_.interval);
-    c.windowCoefficient = tenthsOf(shown_.coefficient, CoefficientTenthsHigh);
-    c.debounceDelay = wholeOf(shown_.delay);
+    c.alarmCount = valueOf(FieldKind::AlarmCount, shown_.count).value_or(0);
+    c.alarmInterval = valueOf(FieldKind::AlarmInterval, shown_.interval).value_or(0);
+    c.windowCoefficient = valueOf(FieldKind::WindowCoefficient, shown_.coefficient).value_or(0);
+    c.debounceDelay = valueOf(FieldKind::DebounceDelay, shown_.delay).value_or(0);
     c.phones = shown_.phones;
     return c;
 }
@@ -152,19 +151,16 @@ FieldSet SheetModel::emptyFields() const
 FieldSet SheetModel::valuelessFields() const
 {
     FieldSet bad;
-    const auto check = [&bad](const QString &text, FieldId f, bool hasValue) {
-        if (!text.isEmpty() && !hasValue)
+    const auto check = [this, &bad](FieldId f) {
+        const QString text = boxText(f);
+        if (!text.isEmpty() && !valueOf(f.kind, text))
             bad.insert(f);
     };
-    for (int i = DigitalChannelCount; i < ChannelCount; ++i) {
-        const QString &t = shown_.channels[i].threshold;
-        check(t, {FieldKind::Threshold, i}, enc::tenthsValue(t, 0, ThresholdTenthsHigh).has_value());
-    }
-    check(shown_.count, {FieldKind::AlarmCount}, enc::wholeValue(shown_.count, 0, 255).has_value());
-    check(shown_.interval, {FieldKind::AlarmInterval}, enc::wholeValue(shown_.interval, 0, 255).has_value());
-    check(shown_.coefficient, {FieldKind::WindowCoefficient},
-          enc::tenthsValue(shown_.coefficient, 0, CoefficientTenthsHigh).has_value());
-    check(shown_.delay, {FieldKind::DebounceDelay}, enc::wholeValue(shown_.delay, 0, 255).has_value());
+    for (int i = DigitalChannelCount; i < ChannelCount; ++i)
+        check({FieldKind::Threshold, i});
+    for (FieldKind kind : {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
+                           FieldKind::DebounceDelay})
+        check({kind});
     return bad;
 }
 
@@ -212,80 +208,57 @@ void SheetModel::showConfig(const ModuleConfig &config, const FieldSet &fields)
     }
 }
 
-FieldSet SheetModel::showAnswer(const QByteArray &answer)
+FieldSet SheetModel::showAnswer(const codec::Answer &answer)
 {
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (!cmd)
-        return {};
-    switch (*cmd) {
-    case Cmd::Alarm: {
-        const rsp::Alarm a = rsp::alarm(answer);
-        setBoxText({FieldKind::AlarmCount}, QString::number(a.count));
-        setBoxText({FieldKind::AlarmInterval}, QString::number(a.interval));
-        return {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}};
-    }
-    case Cmd::AlarmMsg: {
-        const rsp::AlarmMsg m = rsp::alarmMsg(answer);
-        const auto i = channelFromCode(m.channelByte);
-        if (!i)
-            return {};
+    const ModuleConfig &v = answer.values;
+    const int i = answer.selector;
+    switch (answer.cmd) {
+    case Cmd::Alarm:
+        setBoxText({FieldKind::AlarmCount}, QString::number(v.alarmCount));
+        setBoxText({FieldKind::AlarmInterval}, QString::number(v.alarmInterval));
+        break;
+    case Cmd::AlarmMsg:
         // Trailing spaces a module fills in stay: the box shows what came.
-        setText(*i, rsp::shownText(m.text));
-        return {{FieldKind::Text, *i}};
-    }
-    case Cmd::MsgSend: {
-        const rsp::MsgSend m = rsp::msgSend(answer);
-        const auto i = channelFromCode(m.channelByte);
-        if (!i)
-            return {};
+        if (i >= 0)
+            setText(i, answer.shownText());
+        break;
+    case Cmd::MsgSend:
+        if (i < 0)
+            break;
         // A relay the list does not have leaves the box as it was; the
         // numbers are shown all the same.
-        if (m.relay < relayTexts().size())
-            setRelay(*i, m.relay);
-        setNumbers(*i, quint16(m.maskHi << 8 | m.maskLo));
-        return {{FieldKind::Relay, *i}, {FieldKind::Numbers, *i}};
-    }
-    case Cmd::MsgV: {
-        const rsp::MsgV v = rsp::msgV(answer);
-        FieldSet fields;
-        for (int k = 0; k < DigitalChannelCount; ++k) {
-            setLevel(k, (v.levels >> k & 1) ? 0 : 1);
-            fields.insert({FieldKind::Level, k});
-        }
-        for (int k = 0; k < ThresholdCount; ++k) {
-            setThreshold(DigitalChannelCount + k, analogText(v.thresholds[k]));
-            fields.insert({FieldKind::Threshold, DigitalChannelCount + k});
-        }
-        return fields;
-    }
-    case Cmd::OpenChSend: {
+        if (v.channels[i].relay >= 0 && v.channels[i].relay < relayTexts().size())
+            setRelay(i, v.channels[i].relay);
+        setNumbers(i, v.channels[i].numbers);
+        break;
+    case Cmd::MsgV:
+        for (int k = 0; k < DigitalChannelCount; ++k)
+            setLevel(k, v.channels[k].highLevel ? 0 : 1);
+        for (int k = DigitalChannelCount; k < ChannelCount; ++k)
+            setThreshold(k, tenthsText(v.channels[k].threshold));
+        break;
+    case Cmd::OpenChSend:
         // 2 shows as the greyed third state; a byte no box can show ends
         // the answer there, and the channels before it keep their new state.
-        const auto on = rsp::openCh(answer);
-        FieldSet fields;
-        for (int i = 0; i < ChannelCount; ++i)
-            fields.insert({FieldKind::Enabled, i});
-        for (int i = 0; i < ChannelCount && on[i] <= 2; ++i)
-            setEnabled(i, on[i] == 2 ? Qt::PartiallyChecked : on[i] == 1 ? Qt::Checked : Qt::Unchecked);
-        return fields;
-    }
+        for (int k = 0; k < ChannelCount && answer.enableBytes[k] <= 2; ++k) {
+            const quint8 on = answer.enableBytes[k];
+            setEnabled(k, on == 2 ? Qt::PartiallyChecked : on == 1 ? Qt::Checked : Qt::Unchecked);
+        }
+        break;
     case Cmd::WndCft:
-        setBoxText({FieldKind::WindowCoefficient}, analogText(rsp::wndCft(answer)));
-        return {{FieldKind::WindowCoefficient}};
+        setBoxText({FieldKind::WindowCoefficient}, tenthsText(v.windowCoefficient));
+        break;
     case Cmd::TimeDelayRead:
-        setBoxText({FieldKind::DebounceDelay}, QString::number(rsp::timeDelay(answer)));
-        return {{FieldKind::DebounceDelay}};
-    case Cmd::TelNum: {
-        const rsp::TelNum t = rsp::telNum(answer);
-        const auto slot = slotFromCode(t.slotByte);
-        if (!slot)
-            return {};
-        setBoxText({FieldKind::Phone, *slot - 1}, t.digits);
-        return {{FieldKind::Phone, *slot - 1}};
-    }
+        setBoxText({FieldKind::DebounceDelay}, QString::number(v.debounceDelay));
+        break;
+    case Cmd::TelNum:
+        if (i >= 0)
+            setBoxText({FieldKind::Phone, i}, v.phones[i]);
+        break;
     default:
-        return {};
+        break;
     }
+    return answer.fields;
 }
 
 // --- Marks ----------------------------------------------------------------
@@ -371,7 +344,7 @@ void SheetModel::setUnread(const FieldSet &fields)
 
 // --- The module -----------------------------------------------------------
 
-void SheetModel::moduleAnswered(QByteArrayView answer)
+void SheetModel::moduleAnswered(const codec::Answer &answer)
 {
     module_.answered(answer);
     emit moduleChanged();

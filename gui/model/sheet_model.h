@@ -13,6 +13,7 @@
 
 #include "core/config/module_record.h"
 #include "core/model/fields.h"
+#include "core/protocol/codec.h"
 
 #include <QObject>
 #include <QString>
@@ -93,7 +94,7 @@ public:
     // Shows one accepted answer where its own content says, as the module's
     // answers are shown; fields it does not carry are left alone. Returns
     // the fields the answer carries.
-    FieldSet showAnswer(const QByteArray &answer);
+    FieldSet showAnswer(const codec::Answer &answer);
 
     // --- Marks ------------------------------------------------------------
     Mark markOf(MarkSpot spot) const;
@@ -119,7 +120,7 @@ public:
 
     // --- The module -------------------------------------------------------
     const ModuleRecord &module() const { return module_; }
-    void moduleAnswered(QByteArrayView answer);
+    void moduleAnswered(const codec::Answer &answer);
     void moduleWritten(const ModuleConfig &values, const FieldSet &fields);
     void forgetModule();
 

@@ -1,11 +1,12 @@
 #include "gui/phones/phone_book.h"
 
 #include "core/exchange/plans.h"
-#include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/field_checks.h"
 #include "gui/kit/marks.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
 #include "gui/phones/phone_page.h"
 #include "core/protocol/codes.h"
@@ -168,6 +169,8 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
         hideWait();
     }
     busy_.unlockAll();
+    if (writing_ && result.outcome == exchange::Engine::Outcome::Done)
+        tellWritten(page_.window(), result.sent.size());
 }
 
 // What the port window's WaitHide does, less stopping its give-up timer:

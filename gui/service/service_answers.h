@@ -2,14 +2,14 @@
 // levels of the digital and analog inputs.
 #pragma once
 
-#include <QByteArray>
+#include "core/protocol/codec.h"
 
 namespace kx51 {
 
 class DebugPage;
 class FactoryPage;
 
-// Applies one accepted answer; other commands are left alone.
-void applyServiceAnswer(DebugPage &debug, FactoryPage &factory, const QByteArray &answer);
+// Shows one answer; other commands are left alone.
+void applyServiceAnswer(DebugPage &debug, FactoryPage &factory, const codec::Answer &answer);
 
 }  // namespace kx51

@@ -27,8 +27,6 @@ ServiceFunctions::ServiceFunctions(DebugPage &debug, FactoryPage &factory, Phone
                                    Busy &busy, QObject *parent)
     : QObject(parent), debug_(debug), factory_(factory), phones_(phones), busy_(busy), run_(engine, this)
 {
-    connect(&engine, &Engine::answered, this,
-            [this](const QByteArray &answer) { applyServiceAnswer(debug_, factory_, answer); });
     connect(&run_, &EngineRun::finished, this, &ServiceFunctions::finished);
 
     connect(phones.Command3, &QPushButton::clicked, this, &ServiceFunctions::queryVersion);

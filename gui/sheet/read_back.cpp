@@ -5,6 +5,7 @@
 #include "core/exchange/plans.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
 
 namespace kx51 {
@@ -26,7 +27,6 @@ ModuleConfig asKept(ModuleConfig config)
 ReadBack::ReadBack(SheetModel &model, QWidget *window, Engine &engine, Busy &busy, QObject *parent)
     : QObject(parent), model_(model), window_(window), busy_(busy), run_(engine, this)
 {
-    connect(&engine, &Engine::answered, this, &ReadBack::answered);
     connect(&run_, &EngineRun::finished, this, &ReadBack::finished);
 }
 
@@ -47,16 +47,19 @@ void ReadBack::start(const ModuleConfig &written, const FieldSet &sent)
     });
 }
 
-void ReadBack::answered(const QByteArray &answer)
+void ReadBack::answered(const codec::Answer &answer)
 {
-    if (run_.active())
-        answered_.insert(applyAnswer(readBack_, answer));
+    if (!run_.active())
+        return;
+    copyFields(readBack_, answer.values, answer.fields);
+    answered_.insert(answer.fields);
 }
 
 void ReadBack::finished(const Engine::Result &result)
 {
     const ModuleConfig expected = asKept(written_);
     const FieldSet doubtful = unconfirmed(expected, readBack_, answered_, sent_);
+    const FieldSet edited = model_.marked() & sent_;  // marked until proved
     model_.unmark(sent_ - doubtful);
     model_.showConfig(written_, doubtful);
     model_.markFields(doubtful);
@@ -66,6 +69,8 @@ void ReadBack::finished(const Engine::Result &result)
     const bool complete = result.outcome == Engine::Outcome::Done;
     if (result.outcome != Engine::Outcome::LineLost && (!doubtful.isEmpty() || !complete))
         ask(window_, msg::readBackUnconfirmed(doubtful, expected, readBack_, answered_, complete));
+    if (result.outcome != Engine::Outcome::LineLost)
+        tellWritten(window_, edited.size(), (edited - doubtful).size());
 }
 
 }  // namespace kx51

@@ -6,6 +6,7 @@
 // one message lists them all.
 #pragma once
 
+#include "core/protocol/codec.h"
 #include "gui/kit/engine_run.h"
 
 namespace kx51 {
@@ -23,8 +24,10 @@ public:
     // progress window closed when it is done.
     void start(const ModuleConfig &written, const FieldSet &sent);
 
+    // Every answer, as the windows read it.
+    void answered(const codec::Answer &answer);
+
 private:
-    void answered(const QByteArray &answer);
     void finished(const exchange::Engine::Result &result);
 
     SheetModel &model_;

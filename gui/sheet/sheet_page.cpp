@@ -1,6 +1,6 @@
 #include "gui/sheet/sheet_page.h"
 
-#include "core/protocol/requests.h"
+#include "core/model/module_config.h"
 #include "gui/kit/controls.h"
 
 #include <QValidator>
@@ -92,7 +92,7 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         // At most 20 pasted characters; a module's answer may show 21, so the
         // limit is for the user's input only, not a length of the box (the
         // sheet's key filter holds typing to it).
-        alarmTexts[i]->setValidator(new TextUnitsValidator(req::AlarmTextChars, alarmTexts[i]));
+        alarmTexts[i]->setValidator(new TextUnitsValidator(AlarmTextChars, alarmTexts[i]));
         place(alarmTexts[i], 7800, top, 3855, RowHeight);
     }
 

@@ -1,6 +1,5 @@
 #include "gui/sheet/sheet_values.h"
 
-#include "core/protocol/encoding.h"
 #include "gui/model/sheet_model.h"
 
 #include <QCoreApplication>
@@ -9,7 +8,6 @@ namespace kx51 {
 
 QStringList unsendableFields(const SheetModel &model)
 {
-    const ShownValues &shown = model.shown();
     const FieldSet marked = model.marked();
     const FieldSet valueless = model.valuelessFields();
     QStringList bad;
@@ -31,7 +29,8 @@ QStringList unsendableFields(const SheetModel &model)
         }
     }
     // An empty window coefficient has no value either.
-    if (marked.contains({FieldKind::WindowCoefficient}) && !enc::tenthsValue(shown.coefficient, 0, 100))
+    const FieldId coefficient{FieldKind::WindowCoefficient};
+    if (marked.contains(coefficient) && (valueless.contains(coefficient) || model.emptyFields().contains(coefficient)))
         bad << QCoreApplication::translate("Fields", "窗口系数");
     if (marked.contains({FieldKind::DebounceDelay}) && valueless.contains({FieldKind::DebounceDelay}))
         bad << QCoreApplication::translate("Fields", "抖动延时");

@@ -4,6 +4,7 @@
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
+#include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
 #include "gui/sheet/read_back.h"
 #include "gui/sheet/sheet_page.h"
@@ -58,9 +59,12 @@ void WriteSequence::start()
     if (marked.contains({FieldKind::DebounceDelay}) && model_.shown().delay.isEmpty())
         valueless.insert({FieldKind::DebounceDelay});
     verifying_ = page_.ReadBackCheck->isChecked();
+    edited_ = marked;
     written_ = model_.values();
     run_.start(exchange::writePlan(written_, marked, valueless));
 }
+
+void WriteSequence::answerRead(const codec::Answer &answer) { readBack_->answered(answer); }
 
 void WriteSequence::stepDone(int index)
 {
@@ -88,6 +92,8 @@ void WriteSequence::finished(const exchange::Engine::Result &result)
     }
     busy_.unlockAll();
     busy_.closeWait();
+    if (result.outcome == exchange::Engine::Outcome::Done)
+        tellWritten(page_.window(), (edited_ & result.sent).size());
 }
 
 }  // namespace kx51

@@ -12,6 +12,7 @@
 // without the check.
 #pragma once
 
+#include "core/protocol/codec.h"
 #include "gui/kit/engine_run.h"
 
 namespace kx51 {
@@ -28,6 +29,8 @@ public:
 
     // The click on "设  置".
     void start();
+    // Every answer, as the windows read it (for the read-back).
+    void answerRead(const codec::Answer &answer);
 
 private:
     void stepDone(int index);
@@ -40,6 +43,7 @@ private:
     ReadBack *readBack_;
     bool verifying_ = false;  // this write is read back
     ModuleConfig written_;
+    FieldSet edited_;  // the fields marked when the write began
 };
 
 }  // namespace kx51

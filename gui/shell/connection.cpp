@@ -3,7 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "gui/model/sheet_model.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
@@ -29,7 +29,7 @@ void Connection::attach(MainWindow &main)
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
 
-void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(req::Query(Cmd::Alarm)); }
+void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(codec::queryFrame(Cmd::Alarm)); }
 
 void Connection::stopProbing()
 {
@@ -140,7 +140,8 @@ void Connection::portLost(const QString &reason)
     main->link()->clear();
     main->hide();
     app_.form1()->show();
-    ask(app_.form1(), msg::portLost(reason));
+    // Named as the status bar named it while connected.
+    ask(app_.form1(), msg::portLost(app_.form1()->selectedPath(), reason));
 }
 
 }  // namespace kx51

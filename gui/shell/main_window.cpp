@@ -3,7 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/step_text.h"
 #include "core/link/frame_link.h"
-#include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "gui/files/config_files.h"
 #include "gui/files/module_memory.h"
 #include "gui/files/pending_panel.h"
@@ -12,10 +12,12 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_book.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/debug_page.h"
 #include "gui/service/factory_page.h"
+#include "gui/service/service_answers.h"
 #include "gui/service/service_functions.h"
 #include "gui/sheet/query_sequence.h"
 #include "gui/model/sheet_model.h"
@@ -146,6 +148,7 @@ MainWindow::MainWindow(WaitWindow *wait)
     query_ = new QuerySequence(*model_, this, *engine_, *busy_, this);
     connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
     write_ = new WriteSequence(*sheetPage, *model_, *engine_, *busy_, this);
+    connect(this, &MainWindow::answerRead, write_, &WriteSequence::answerRead);
     connect(sheetPage->Command17, &QPushButton::clicked, write_, &WriteSequence::start);
     new ServiceFunctions(*debugPage, *factoryPage, *phonePage, *engine_, *busy_, this);
     new PhoneBook(*phonePage, *model_, *engine_, *busy_, this);
@@ -157,6 +160,9 @@ MainWindow::MainWindow(WaitWindow *wait)
     const int sheetRight = ui::px(12495) - 8;
     pending_ = new PendingPanel(*model_, central);
     pending_->setGeometry(sheetRight, ui::px(90), PendingWidth, ui::px(6375));
+    // Under "待写入", whose red lines it follows, level with the pictures.
+    auto *notice = new WriteNotice(central);
+    notice->setGeometry(sheetRight, ui::px(6520), PendingWidth, ui::px(885));
     buildMenus();
 
     setFixedSize(sheetRight + PendingWidth + 8, ui::px(8325) - 20 + menuBar()->sizeHint().height());
@@ -200,17 +206,20 @@ QList<QWidget *> MainWindow::moduleControls() const
             phonePage->Command3, factoryPage, debugPage};
 }
 
-void MainWindow::answered(const QByteArray &answer)
+void MainWindow::answered(const QByteArray &frame)
 {
-    if (!rsp::acceptedAnswer(answer))
+    const auto answer = codec::readAnswer(frame);
+    if (!answer)
         return;
     // On the controls first: a box's check may hold the answer up with its
-    // message, and the record of the module follows what was shown.
-    const FieldSet filled = model_->showAnswer(answer);
-    if (rsp::acceptedAnswer(answer) == Cmd::SoftVer)
-        phonePage->Text29->setText(rsp::softVer(answer));
+    // message; what else follows the answer follows what was shown.
+    const FieldSet filled = model_->showAnswer(*answer);
+    applyServiceAnswer(*debugPage, *factoryPage, *answer);
+    if (answer->cmd == Cmd::SoftVer)
+        phonePage->Text29->setText(answer->facts.firmware);
     model_->setUnread(model_->unread() - filled);
-    model_->moduleAnswered(answer);
+    model_->moduleAnswered(*answer);
+    emit answerRead(*answer);
 }
 
 void MainWindow::setOffline(bool offline)
@@ -230,8 +239,12 @@ void MainWindow::showClock()
 
 void MainWindow::showTraffic()
 {
-    if (!traffic_)
+    if (!traffic_) {
         traffic_ = new TrafficWindow(*link_, this);
+        // Beside the window whose run it records, not over its buttons; the
+        // user may move it from there.
+        ui::placeBeside(traffic_, this, TrafficWindow::MinimumBesideWidth);
+    }
     traffic_->show();
     traffic_->raise();
     traffic_->activateWindow();

@@ -16,6 +16,9 @@ namespace kx51 {
 namespace exchange {
 class Engine;
 }
+namespace codec {
+struct Answer;
+}
 class Busy;
 class FrameLink;
 class SheetPage;
@@ -71,6 +74,8 @@ public slots:
     void showTraffic();
 
 signals:
+    // Every answer, read once, after it has been shown.
+    void answerRead(const kx51::codec::Answer &answer);
     void exitRequested();
     void reselectRequested();
 
@@ -80,8 +85,8 @@ protected:
 private:
     void showClock();
     void buildMenus();
-    // Every answer, shown once where it belongs.
-    void answered(const QByteArray &answer);
+    // Every answer is read once and shown where it belongs.
+    void answered(const QByteArray &frame);
     QList<QWidget *> moduleControls() const;
 
     FrameLink *link_;

@@ -9,11 +9,14 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTime>
 #include <QVBoxLayout>
 
 namespace kx51 {
+
+namespace {
+constexpr char LastFolderKey[] = "traffic/lastFolder";
+}
 
 TrafficWindow::TrafficWindow(FrameLink &link, QWidget *parent) : QWidget(parent, Qt::Window), link_(link)
 {
@@ -93,8 +96,7 @@ void TrafficWindow::addLine(const QString &direction, const QString &words, cons
 
 void TrafficWindow::save()
 {
-    const auto path = chooseFile(this, {FileRequest::Save, tr("保存通信记录"),
-                                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    const auto path = chooseFile(this, {FileRequest::Save, tr("保存通信记录"), startFolder(LastFolderKey),
                                         tr("文本文件 (*.txt)"), QStringLiteral(".txt")});
     if (!path)
         return;
@@ -104,6 +106,8 @@ void TrafficWindow::save()
         text += QLatin1Char('\n');
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
         ask(this, msg::trafficSaveFailed(*path, file.errorString()));
+    else
+        rememberFolder(LastFolderKey, *path);
 }
 
 }  // namespace kx51

@@ -21,6 +21,9 @@ class TrafficWindow : public QWidget {
 public:
     // Lines kept; the oldest go first, so a long session stays bounded.
     static constexpr int MaxLines = 10000;
+    // Narrower than that, a line shows its time and direction and little
+    // of the frame: the window then opens over the main window instead.
+    static constexpr int MinimumBesideWidth = 400;
 
     // A window of its own, owned by parent when one is given.
     explicit TrafficWindow(FrameLink &link, QWidget *parent = nullptr);

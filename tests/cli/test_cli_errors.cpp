@@ -1,12 +1,14 @@
-// What goes wrong, said plainly and with its own exit status: a silent
-// module, a missing port, a port held by another program, a port the user
-// may not open, and command lines kx51ctl refuses.
+// What goes wrong, said plainly, naming the port, and with its own exit
+// status: a silent module, a missing port, a port held by another program,
+// a port the user may not open, a path that is no serial port, a line lost
+// on the way, and command lines kx51ctl refuses.
 #include "cli_process.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
 
+#include <QDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,9 @@ private slots:
     void missingPort();
     void portHeldByAnotherProgram();
     void portTheUserMayNotOpen();
+    void pathThatIsNoSerialPort_data();
+    void pathThatIsNoSerialPort();
+    void lostLine();
     void refusedCommandLines_data();
     void refusedCommandLines();
 };
@@ -34,10 +39,10 @@ void CliErrorsTest::silentModule()
 
     QCOMPARE(r.exitCode, 4);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答：请求 Alarm 发送 3 次均无正确的返回信息。")),
+    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答（%1）：请求 Alarm 发送 3 次均无正确的返回信息。").arg(sim.path())),
              qPrintable(r.errText()));
     // The first query, sent three times, and nothing after it.
-    QCOMPARE(sim.requests(), QList<QByteArray>(3, req::Query(Cmd::Alarm)));
+    QCOMPARE(sim.requests(), QList<QByteArray>(3, codec::queryFrame(Cmd::Alarm)));
 }
 
 void CliErrorsTest::missingPort()
@@ -47,7 +52,7 @@ void CliErrorsTest::missingPort()
     const CliResult r = ctl.run({"version", "--port", "/dev/ttyKX51-none"});
 
     QCOMPARE(r.exitCode, 3);
-    QCOMPARE(r.errText(), text::noSuchPort() + '\n');
+    QCOMPARE(r.errText(), "串口 /dev/ttyKX51-none：" + text::noSuchPort() + '\n');
     QVERIFY(ctl.filesIn("logs").isEmpty());
 }
 
@@ -62,7 +67,8 @@ void CliErrorsTest::portHeldByAnotherProgram()
 
     QCOMPARE(r.exitCode, 3);
     // The holder is this test: named with its PID.
-    QCOMPARE(r.errText(), QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：test_cli_errors（PID %1）。\n")
+    QCOMPARE(r.errText(), QStringLiteral("串口 %1：串口已经打开，请关闭其它程序重试\n占用它的程序：test_cli_errors（PID %2）。\n")
+                              .arg(pty.slavePath())
                               .arg(QCoreApplication::applicationPid()));
 }
 
@@ -84,6 +90,52 @@ void CliErrorsTest::portTheUserMayNotOpen()
 
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.errText(), text::portPermissionDenied(pty.slavePath()) + '\n');
+}
+
+void CliErrorsTest::pathThatIsNoSerialPort_data()
+{
+    QTest::addColumn<QString>("path");  // in a temporary folder unless absolute
+    QTest::newRow("a file") << "module.json";
+    QTest::newRow("a folder") << "logs";
+    QTest::newRow("a device that is no terminal") << "/dev/null";
+}
+
+void CliErrorsTest::pathThatIsNoSerialPort()
+{
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    if (!path.startsWith('/')) {
+        path = dir.filePath(path);
+        if (path.endsWith(".json")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+    }
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"version", "--port", path});
+
+    QCOMPARE(r.exitCode, 3);
+    // Ours first; the system's words only in parentheses after them.
+    const QString ours = path + QStringLiteral(" 不是串口设备，请选择串口（");
+    QVERIFY2(r.errText().startsWith(ours) && r.errText().endsWith(QStringLiteral("）\n")), qPrintable(r.errText()));
+}
+
+void CliErrorsTest::lostLine()
+{
+    SimProcess sim;
+    const QString port = sim.path();
+    Kx51ctl ctl;
+    ctl.start({"read", "--port", port});
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.requests().isEmpty(), 10000);
+    sim.stop();
+
+    const CliResult r = ctl.wait();
+
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.errText().startsWith(QStringLiteral("与模块的串口 %1 连接已断开：").arg(port)), qPrintable(r.errText()));
 }
 
 void CliErrorsTest::refusedCommandLines_data()

@@ -2,7 +2,8 @@
 // the state file that cannot be used, the state file of older simulators,
 // --print-state, --help and bad options.
 #include "core/config/config_json.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/set_frames.h"
 #include "differing_fields.h"
 #include "line_client.h"
 #include "support/sim_process.h"
@@ -107,7 +108,7 @@ void SimCliTest::servesUntilStopSignal()
     QCOMPARE(QFileInfo(link).symLinkTarget(), path);
 
     LineClient line(link);
-    QCOMPARE(line.ask(req::Query(Cmd::Alarm)).left(10),
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::Alarm)).left(10),
              QByteArray::fromHex("1F2F3F4F5F6F7F8F0303"));
 
     QCOMPARE(::kill(pid_t(sim.processId()), signal), 0);
@@ -251,10 +252,10 @@ void SimCliTest::format1FileIsReadAndSavedInTheNewFormat()
     SimProcess sim({"--no-pacing"}, file);
     LineClient line(sim.path());
     // The analog bytes the older file held are the ones answered.
-    QCOMPARE(line.ask(req::Query(Cmd::MsgV)).toHex(' '), answer(6, "03 C0 B3 E6 80 26 33 1A 0D").toHex(' '));
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::MsgV)).toHex(' '), answer(6, "03 C0 B3 E6 80 26 33 1A 0D").toHex(' '));
     QCOMPARE(contents(file), old);
 
-    line.send(req::TimeDelaySet(7));
+    line.send(delaySet(7));
     QTRY_COMPARE(sim.state()["format"].toInt(), 2);
     expected.debounceDelay = 7;
     QVERIFY2(configOf(sim.state()) == expected, qPrintable(differingFields(configOf(sim.state()), expected)));
