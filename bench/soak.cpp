@@ -68,7 +68,7 @@ public:
         : number_(number), sim_(faults), engine_(link_), seeds_(std::move(seeds)), totals_(totals),
           finishedAll_(std::move(finishedAll))
     {
-        engine_.ConnFlag = 1;  // no handshake without the windows
+        engine_.assumeAnswered();  // no handshake without the windows
         connect(&engine_, &Engine::answered, this, [this](const QByteArray &answer) {
             if (phase_ == Phase::ReadBack)
                 readFields_.insert(applyAnswer(read_, answer));
@@ -102,7 +102,8 @@ private:
         written_ = test::randomConfig(seed_);
         retries_ = 0;
         phase_ = Phase::Settings;
-        startSoon(exchange::writePlan(written_, FieldSet::settings()));
+        const int firstPauseMs = engine_.paceIntervalMs(exchange::Pace::Write);
+        startSoon(exchange::writePlan(written_, FieldSet::settings(), {}, firstPauseMs));
     }
 
     void runEnded(const Engine::Result &result)

@@ -29,7 +29,7 @@ ModuleJob::~ModuleJob() = default;
 void ModuleJob::start()
 {
     clock_.start();
-    link_ = new FrameLink(nullptr, this);
+    link_ = new FrameLink(this);
     // Connected before the engine: the log has a frame before the engine
     // acts on it, and the reason of a loss is known before the run ends.
     connect(link_, &FrameLink::frameSent, this, [this](const QByteArray &f) {
@@ -41,9 +41,9 @@ void ModuleJob::start()
             log_->frame(false, f);
     });
     connect(link_, &FrameLink::lost, this, [this](const QString &reason) { lostReason_ = reason; });
-    engine_ = new exchange::Engine(*link_, nullptr, this);
+    engine_ = new exchange::Engine(*link_, this);
     // The command line has no connection handshake: every answer is an answer.
-    engine_->ConnFlag = 1;
+    engine_->assumeAnswered();
     if (options_.fast) {
         link_->setQuietMs(FastQuietMs);
         link_->setLengthAware(true);

@@ -256,7 +256,7 @@ void QueryTest::lateAnswerUnderTheGiveUpMessageSendsNothing()
     QCOMPARE(tool.sheet().Text28->text(), QString("9"));  // the late answer is still applied
     QVERIFY(!tool.locked());
     QCOMPARE(pty.read(2000), QByteArray());
-    for (QTimer *t : tool.main().findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    for (QTimer *t : tool.main().findChildren<QTimer *>())
         QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
 }
 

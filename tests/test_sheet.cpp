@@ -113,7 +113,7 @@ void SheetTest::init()
     main = new MainWindow(wait);
     main->show();
     sheet = main->sheet();
-    main->engine()->ConnFlag = 1;
+    main->engine()->assumeAnswered();
 }
 
 void SheetTest::cleanup()
@@ -125,7 +125,7 @@ void SheetTest::cleanup()
     delete boxes;
 }
 
-void SheetTest::deliver(const QByteArray &frame) { main->engine()->Uart_Rec(frame); }
+void SheetTest::deliver(const QByteArray &frame) { main->engine()->dispatch(frame); }
 
 QSignalSpy *SheetTest::startQuery()
 {

@@ -16,6 +16,8 @@ constexpr int PassMs = 5;  // a write step with nothing to send
 constexpr int LockMs = 200;
 constexpr int ResetLockMs = 1000;
 constexpr int PhoneGapMs = 200;
+constexpr int ProbeResendMs = 800;
+constexpr int HandshakeGiveUpMs = 5000;
 
 const QList<quint8> &queryAnswers()
 {
@@ -78,7 +80,7 @@ Step writeStep(int stepNo, const FieldSet &fields, const FieldSet &changed, cons
 
 QByteArray onlyFrame(const std::optional<QByteArray> &frame) { return frame.value_or(QByteArray()); }
 
-Plan single(Pace pace, const QByteArray &request, std::optional<int> pauseMs)
+Plan single(Pace pace, const QByteArray &request, int pauseMs)
 {
     Step s;
     s.stepNo = 1;
@@ -138,15 +140,14 @@ Plan readBackPlan(const FieldSet &fields)
     return plan;
 }
 
-Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless)
+Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless, int firstPauseMs)
 {
     Plan plan{Pace::Write, {}, Verb::Write};
-    // The count and interval go out with the click; the write timer then
-    // waits as long as it did last (500 ms before the first run).
+    // The count and interval go out with the click.
     Step countInterval = writeStep(201, {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}, changed, valueless,
                                    [&v] { return onlyFrame(req::AlarmSet(enc::CountIntervalText(v.alarmCount, v.alarmInterval))); },
                                    0, {});
-    countInterval.pauseMs.reset();
+    countInterval.pauseMs = firstPauseMs;
     plan.steps << countInterval;
     for (int i = 0; i < ChannelCount; ++i) {
         plan.steps << writeStep(200 - i, {{FieldKind::Text, i}}, changed, valueless,
@@ -225,6 +226,18 @@ Plan phoneReadPlan()
     return plan;
 }
 
+Plan handshakePlan()
+{
+    Step probe;
+    probe.request = req::Query(Cmd::Alarm);
+    probe.awaits = {code(Cmd::Alarm)};
+    Plan plan{Pace::Handshake, {probe}};
+    plan.answerTimeoutMs = ProbeResendMs;
+    plan.tries = 0;
+    plan.giveUpMs = HandshakeGiveUpMs;
+    return plan;
+}
+
 Plan askPlan(const QByteArray &request, Cmd answer)
 {
     Plan plan = single(Pace::Query, request, QueryStepMs);
@@ -232,8 +245,8 @@ Plan askPlan(const QByteArray &request, Cmd answer)
     return plan;
 }
 
-Plan versionPlan() { return single(Pace::Immediate, req::Query(Cmd::SoftVer), std::nullopt); }
-Plan digitalInputsPlan() { return single(Pace::Immediate, req::Query(Cmd::IORead), std::nullopt); }
+Plan versionPlan() { return single(Pace::Immediate, req::Query(Cmd::SoftVer), 0); }
+Plan digitalInputsPlan() { return single(Pace::Immediate, req::Query(Cmd::IORead), 0); }
 Plan analogInputsPlan() { return single(Pace::ShortLock, req::ADRead(), LockMs); }
 Plan relayPlan(int relay, bool on) { return single(Pace::ShortLock, req::RelayCtrl(relaySwitchText(relay, on)), LockMs); }
 Plan passwordQueryPlan() { return single(Pace::ShortLock, req::Query(Cmd::PWS), LockMs); }

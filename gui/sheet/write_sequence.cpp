@@ -62,7 +62,10 @@ void WriteSequence::start()
         valueless.insert({FieldKind::DebounceDelay});
     verifying_ = page.ReadBackCheck->isChecked();
     written_ = sheetValues(sheet_);
-    run_.start(exchange::writePlan(written_, marked, valueless));
+    // The first step waits what the write timer holds: 500 ms on the first
+    // run, afterwards the pause the last run's last step set.
+    const int firstPauseMs = run_.engine().paceIntervalMs(exchange::Pace::Write);
+    run_.start(exchange::writePlan(written_, marked, valueless, firstPauseMs));
 }
 
 void WriteSequence::stepDone(int index)

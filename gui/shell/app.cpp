@@ -77,7 +77,7 @@ MainWindow *App::mainWindow()
 WaitWindow *App::wait()
 {
     if (!wait_)
-        wait_ = new WaitWindow([this] { return main_ && main_->engine()->ConnFlag == 1; });
+        wait_ = new WaitWindow([this] { return main_ && main_->engine()->moduleAnswered(); });
     return wait_;
 }
 
@@ -94,7 +94,6 @@ void App::WaitShow()
 
 void App::WaitHide()
 {
-    form1_->Timer1->stop();
     WaitWindow *w = wait();
     w->Timer1->stop();
     w->ProgressVal = 0;

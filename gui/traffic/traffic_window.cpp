@@ -81,7 +81,7 @@ void TrafficWindow::received(const QByteArray &frame, FrameLink::FrameEnd end)
 {
     const QString ending = end == FrameLink::FrameEnd::WholeAnswer
                                ? tr("收齐应答即结束")
-                               : tr("静默 %1 毫秒后结束").arg(link_.Timer1->interval());
+                               : tr("静默 %1 毫秒后结束").arg(link_.quietMs());
     addLine(tr("接收"), receivedFrameText(frame) + QStringLiteral("  ") + ending, frame);
 }
 
