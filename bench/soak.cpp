@@ -12,8 +12,8 @@
 #include "soak.h"
 
 #include "core/model/fields.h"
-#include "core/config/from_answers.h"
 #include "core/exchange/engine.h"
+#include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "support/random_config.h"
@@ -69,10 +69,6 @@ public:
           finishedAll_(std::move(finishedAll))
     {
         engine_.assumeAnswered();  // no handshake without the windows
-        connect(&engine_, &Engine::answered, this, [this](const QByteArray &answer) {
-            if (phase_ == Phase::ReadBack)
-                readFields_.insert(applyAnswer(read_, answer));
-        });
         connect(&engine_, &Engine::finished, this, &SoakLine::runEnded);
         std::printf("line %d: %s\n", number_, qPrintable(faults.join(' ')));
         if (sim_.path().isEmpty() || !link_.port()->open(sim_.path()).ok()) {
@@ -90,6 +86,15 @@ private:
     void startSoon(const exchange::Plan &plan)
     {
         QTimer::singleShot(0, this, [this, plan] { engine_.start(plan); });
+    }
+
+    // Reads the fields into what the earlier rounds read.
+    void readSoon(const FieldSet &fields)
+    {
+        QTimer::singleShot(0, this, [this, fields] {
+            reading_ = std::make_unique<exchange::ModuleRead>(engine_, fields);
+            reading_->start(read_);
+        });
     }
 
     void nextConfig()
@@ -126,15 +131,17 @@ private:
             read_ = {};
             readFields_ = {};
             round_ = 1;
-            startSoon(exchange::readBackPlan(FieldSet::all()));
+            readSoon(FieldSet::all());
             return;
         case Phase::ReadBack: {
+            read_ = reading_->config();
+            readFields_.insert(reading_->read());
             const FieldSet unread = FieldSet::all() - readFields_;
             if (!unread.isEmpty() && round_ < MaxReadRounds) {
                 ++round_;
                 ++retries_;
                 ++totals_.rereads;
-                startSoon(exchange::readBackPlan(unread));
+                readSoon(unread);
                 return;
             }
             compare();
@@ -174,6 +181,7 @@ private:
     test::SimProcess sim_;
     FrameLink link_;
     Engine engine_;
+    std::unique_ptr<exchange::ModuleRead> reading_;
     QList<quint32> seeds_;
     Totals &totals_;
     std::function<void()> finishedAll_;

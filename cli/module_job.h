@@ -69,9 +69,9 @@ protected:
     // The same, but a run that did not complete ends the job (module
     // silent, port lost, interrupted) and `then` is not called.
     void runToEnd(const exchange::Plan &plan, const QString &phase, std::function<void()> then);
-    // Reads the fields from the module (readBackPlan, each query waiting for
-    // its own answer); `then` gets the run's result and the fields read,
-    // every other field at its factory value.
+    // Reads the fields from the module (exchange::ModuleRead); `then` gets
+    // the run's result and the fields read, every other field at its
+    // factory value.
     void readModule(const FieldSet &fields, const QString &phase,
                     std::function<void(const Result &, const ModuleConfig &)> then);
     // The same, but a read that does not complete ends the job.
@@ -90,6 +90,10 @@ protected:
     ModuleReport report_;
 
 private:
+    // Before a run: names it and keeps `then` for its end. After an
+    // interrupt, or for a plan without a step, `then` has its result at
+    // once and false says that nothing is to start.
+    bool prepare(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then);
     void onFinished(const Result &result);
 
     LineOptions options_;
@@ -99,7 +103,6 @@ private:
     std::function<void(const Result &)> then_;
     exchange::Plan plan_;
     QString phase_;
-    QString lostReason_;
     QElapsedTimer clock_;
     bool interrupted_ = false;
     bool finished_ = false;
