@@ -63,7 +63,7 @@ PhoneBook::PhoneBook(PhonePage &page, exchange::Engine &engine, Busy &busy, QObj
     connect(page.Command8, &QPushButton::clicked, this, &PhoneBook::startRead);
     connect(&engine, &exchange::Engine::answered, this, &PhoneBook::answered);
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.wait()->setBar(v); });
-    connect(&run_, &EngineRun::progressClosed, this, &PhoneBook::hideWait);
+    connect(&run_, &EngineRun::progressClosed, this, [this] { busy_.wait()->reset(); });
     connect(&run_, &EngineRun::notice, this, &PhoneBook::tell);
     connect(&run_, &EngineRun::stepDone, this, &PhoneBook::stepDone);
     connect(&run_, &EngineRun::finished, this, &PhoneBook::finished);
@@ -179,21 +179,9 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
         // their marks.
         for (FieldId f : result.sent.list())
             ui::setTextColour(page_.number(f.index + 1), ui::NormalColour);
-        hideWait();
+        busy_.wait()->reset();
     }
     busy_.unlockAll();
-}
-
-// What the port window's WaitHide does, less stopping its give-up timer:
-// that one runs only until a module has answered, and this window is
-// usable only after that.
-void PhoneBook::hideWait()
-{
-    WaitWindow &wait = *busy_.wait();
-    wait.Timer1->stop();
-    wait.ProgressVal = 0;
-    wait.setBar(0);
-    wait.hide();
 }
 
 }  // namespace kx51

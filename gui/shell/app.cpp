@@ -92,14 +92,7 @@ void App::WaitShow()
     w->showOver(form1_);
 }
 
-void App::WaitHide()
-{
-    WaitWindow *w = wait();
-    w->Timer1->stop();
-    w->ProgressVal = 0;
-    w->setBar(0);
-    w->hide();
-}
+void App::WaitHide() { wait()->reset(); }
 
 void App::StatusBar_change()
 {

@@ -91,10 +91,7 @@ void Connection::handshakeEnded(const exchange::Engine::Result &result)
 void Connection::handshakeCompleted()
 {
     state_ = State::Connected;
-    WaitWindow *wait = app_.wait();
-    wait->hide();
-    wait->Timer1->stop();
-    wait->setBar(0);
+    app_.wait()->reset();
     app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
     // A module has answered: what was known of another one is no guide.
