@@ -16,11 +16,11 @@ namespace kx51::exchange {
 // Which step timer paces a plan. Every step says how long its timer waits
 // before the next step; the timer keeps that interval after the run.
 enum class Pace {
-    Query,      // 5 ms after each answer; the answers time out after 1600 ms
-    Write,      // 500 ms before the first step of the first write
-    PhoneBook,  // 500 ms before any step has set another pause
-    ShortLock,  // 200 ms
-    LongLock,   // 1000 ms
+    Query,      // the query's steps; its answers have a time-out of their own
+    Write,      // the write's steps
+    PhoneBook,  // the phone book's steps
+    ShortLock,  // the lock after a service button
+    LongLock,   // the lock after a factory reset
     Immediate,  // no timer: each step follows the last at once
     Handshake,  // no step timer: the probe goes out again as soon as it times out
 };

@@ -80,7 +80,7 @@ private:
     void handOver();
 
     Clock &clock_;
-    ClockTimer *quietTimer_;  // "Timer1", 100 ms
+    ClockTimer *quietTimer_;  // "Timer1"
     SerialLine *port_;
     Line *line_;
     QMetaObject::Connection readyConnection_;

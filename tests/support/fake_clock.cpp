@@ -41,16 +41,6 @@ void FakeClock::advance(qint64 ms)
     timers_.removeAll(nullptr);
 }
 
-bool FakeClock::advanceUntil(const std::function<bool()> &condition, qint64 limitMs)
-{
-    for (qint64 waited = 0; !condition(); ++waited) {
-        if (waited >= limitMs)
-            return false;
-        advance(1);
-    }
-    return true;
-}
-
 FakeTimer::FakeTimer(FakeClock &clock, QObject *parent, int intervalMs)
     : ClockTimer(parent), clock_(clock), interval_(intervalMs)
 {

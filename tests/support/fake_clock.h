@@ -7,7 +7,6 @@
 
 #include <QList>
 #include <QPointer>
-#include <functional>
 
 namespace kx51::test {
 
@@ -25,9 +24,6 @@ public:
     // delivered before each timer fires and at the end, as an event loop
     // would between two ticks.
     void advance(qint64 ms);
-    // Advances in steps of 1 ms until the condition holds or limitMs has
-    // passed; whether it holds.
-    bool advanceUntil(const std::function<bool()> &condition, qint64 limitMs);
 
 private:
     friend class FakeTimer;
