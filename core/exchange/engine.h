@@ -1,7 +1,8 @@
 // The exchange engine: runs one plan at a time on a frame link, on the
 // link's clock, as an explicit state machine.
 //
-//   Unanswered --handshake plan--> Sending <-> Waiting ... --> Idle (answered)
+//   Unanswered --handshake plan--> Sending <-> Waiting --probe answered--> Idle
+//        (given up, cancelled or lost: Unanswered again)
 //   Idle --plan--> Sending -> Waiting (for an answer) -> Pausing (step timer)
 //        -> Sending ... -> Idle, with the run's outcome: Done, GaveUp,
 //        LineLost or Cancelled.
