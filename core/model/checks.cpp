@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kx51 {
 
@@ -50,7 +51,7 @@ bool phoneFits(const QString &digits, Range range)
 {
     if (range == Range::Writable)
         return checkPhone(digits) == PhoneFault::None;
-    static const QRegularExpression answerDigits(QStringLiteral("^[0-9A-F]{11}$"));
+    static const QRegularExpression answerDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-F]{11}")));
     return answerDigits.match(digits).hasMatch();
 }
 
@@ -63,10 +64,21 @@ PhoneFault checkPhone(const QString &digits)
     // A lone "1" has no second digit to test; the length check refuses it.
     if (digits.size() > 1 && !QStringLiteral("358").contains(digits.at(1)))
         return PhoneFault::BadPrefix;
-    static const QRegularExpression elevenDigits(QStringLiteral("^[0-9]{11}$"));
+    // Anchored whole: "^…$" would also take eleven digits and a final newline.
+    static const QRegularExpression elevenDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{11}")));
     if (!elevenDigits.match(digits).hasMatch())
         return PhoneFault::TooShort;
     return PhoneFault::None;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QString controlCharacterText(FieldId field)
+{
+    return ConfigFile::tr("%1不能含控制字符（如换行、制表符）").arg(fieldLabel(field).field);
 }
 
 QString ruleText(FieldId f, Range range)
@@ -99,6 +111,14 @@ QList<Problem> checkFields(const ModuleConfig &c, const FieldSet &fields, Range 
         case FieldKind::Phone:
             ok = phoneFits(c.phones[f.index], range);
             break;
+        case FieldKind::Text:
+            // A module keeps a text only up to a code 0, and shows other
+            // control characters as it likes.
+            if (hasControlCharacter(c.channels[f.index].text)) {
+                problems.append({f, controlCharacterText(f)});
+                continue;
+            }
+            [[fallthrough]];
         default: {
             const Limits l = limits(f.kind, range);
             const int v = numberOf(c, f);

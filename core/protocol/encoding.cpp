@@ -12,7 +12,8 @@ QString Hex2(quint8 value) { return QStringLiteral("%1").arg(value, 2, 16, QLati
 
 std::optional<double> decimalValue(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    // Anchored whole: "$" alone would let a final newline through.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.?[0-9]*|\\.[0-9]+")));
     if (!plain.match(text).hasMatch())
         return std::nullopt;
     QString normal = text;
