@@ -19,7 +19,7 @@ std::optional<QString> saveBackup(const ModuleConfig &config, const FieldSet &fi
 {
     const QString folder = backupFolder();
     const QString path = datedFile(folder, port, at, QLatin1String(BackupSuffix));
-    if (!writeJsonFile(path, configToJson(config, fields), error))
+    if (!writeJsonFile(path, configToJson(config, fields), error, FileAccess::Private))
         return std::nullopt;
     pruneBackups(folder, KeptBackups);
     return path;
