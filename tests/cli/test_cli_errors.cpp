@@ -57,15 +57,16 @@ void CliErrorsTest::missingPort()
 
 void CliErrorsTest::portHeldByAnotherProgram()
 {
-    PtyPair pty;
+    SimProcess sim;
     SerialLine holder;
-    QVERIFY(holder.open(pty.slavePath()).ok());
+    QVERIFY(holder.open(sim.path()).ok());
     Kx51ctl ctl;
 
-    const CliResult r = ctl.run({"version", "--port", pty.slavePath()});
+    const CliResult r = ctl.run({"version", "--port", sim.path()});
 
     QCOMPARE(r.exitCode, 3);
-    // The holder is this test: named with its PID.
+    // The holder is this test, named with its PID; the simulator, which
+    // serves the pty's other side, is not.
     QCOMPARE(r.errText(), QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：test_cli_errors（PID %1）。\n")
                               .arg(QCoreApplication::applicationPid()));
 }
