@@ -189,7 +189,7 @@ void SimCliTest::unusableStateFileStopsIt()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"state.json"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"state.json"});
 }
 
 void SimCliTest::printStateShowsWhatWouldBeServed()
