@@ -41,6 +41,8 @@ private slots:
     void syntaxErrorsNameLineAndColumn_data();
     void syntaxErrorsNameLineAndColumn();
     void privateFilesAreTheOwnersAlone();
+    void unwritablePathsSayWhy_data();
+    void unwritablePathsSayWhy();
     void moduleRangeAllowsWhatAModuleReports();
     void phoneRules_data();
     void phoneRules();
@@ -305,6 +307,24 @@ void ConfigTest::privateFilesAreTheOwnersAlone()
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
     QVERIFY(readJsonFile(path, error));
+}
+
+void ConfigTest::unwritablePathsSayWhy_data()
+{
+    QTest::addColumn<QString>("name");  // under a temporary folder
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no such folder") << "gone/module.json" << "文件夹不存在";
+    QTest::newRow("a folder") << "." << "是一个文件夹，不是文件";
+}
+
+void ConfigTest::unwritablePathsSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QString got;
+    QVERIFY(!writeJsonFile(dir.filePath(name), configToJson(factoryConfig()), got));
+    QCOMPARE(got, error);
 }
 
 void ConfigTest::moduleRangeAllowsWhatAModuleReports()

@@ -231,7 +231,7 @@ void TrafficTest::savesTheShownText()
         QVERIFY(!file.exists());
         QCOMPARE(tool->boxes.shown.size(), 1);
         QVERIFY2(tool->boxes.shown[0].text.startsWith("无法保存通信记录 " + path + "："), qPrintable(tool->boxes.shown[0].text));
-        QVERIFY(tool->boxes.shown[0].text.size() > ("无法保存通信记录 " + path + "：").size());
+        QVERIFY2(tool->boxes.shown[0].text.endsWith("：文件夹不存在"), qPrintable(tool->boxes.shown[0].text));
     }
 
     view->clearButton->click();

@@ -346,6 +346,22 @@
         <source>文件太大（超过 1 MiB 的上限）</source>
         <translation>the file is too large (over the limit of 1 MiB)</translation>
     </message>
+    <message>
+        <source>文件夹不存在</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>没有在这个文件夹中写入的权限</source>
+        <translation>no permission to write in this folder</translation>
+    </message>
+    <message>
+        <source>文件夹在只读的文件系统上</source>
+        <translation>the folder is on a read-only file system</translation>
+    </message>
+    <message>
+        <source>无法写入（%1）</source>
+        <translation>cannot be written (%1)</translation>
+    </message>
 </context>
 <context>
     <name>FrameText</name>

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -124,22 +125,51 @@ std::optional<QByteArray> readFileBytes(const QString &path, QString &error)
     return bytes;
 }
 
+namespace {
+
+// Why a file cannot be written at `path`, when the folder or the path itself
+// tells; empty when it should be writable.
+QString writeRefusal(const QString &path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(local.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return FileTexts::tr("是一个文件夹，不是文件");
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return FileTexts::tr("文件夹不存在");
+    // A temporary file is made beside the target, so the folder must take one.
+    if (::access(folder.constData(), W_OK | X_OK) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return FileTexts::tr("没有在这个文件夹中写入的权限");
+        if (errno == EROFS)
+            return FileTexts::tr("文件夹在只读的文件系统上");
+    }
+    return {};
+}
+
+}  // namespace
+
 bool writeFileWhole(const QString &path, const QByteArray &bytes, FileAccess access, QString &error)
 {
+    if (const QString refusal = writeRefusal(path); !refusal.isEmpty()) {
+        error = refusal;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = FileTexts::tr("无法写入（%1）").arg(file.errorString());
         return false;
     }
     // The temporary file takes the old file's mode; a private one is
     // narrowed before anything is in it.
     if (access == FileAccess::Private && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        error = systemDetail(errno);
+        error = FileTexts::tr("无法写入（%1）").arg(systemDetail(errno));
         file.cancelWriting();
         return false;
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
+        error = FileTexts::tr("无法写入（%1）").arg(file.errorString());
         return false;
     }
     return true;
