@@ -146,16 +146,6 @@ QString controlCharacterText(FieldId field)
     return ConfigFile::tr("%1不能含控制字符（如换行、制表符）").arg(fieldLabel(field).field);
 }
 
-bool hasControlCharacter(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-}
-
-QString controlCharacterText(FieldId field)
-{
-    return ConfigFile::tr("%1不能含控制字符（如换行、制表符）").arg(fieldLabel(field).field);
-}
-
 QString ruleText(FieldId f, Range range)
 {
     const Limits l = limits(f.kind, range);
