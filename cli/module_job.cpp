@@ -26,6 +26,13 @@ ModuleJob::ModuleJob(const QString &port, const LineOptions &options, QObject *p
 
 ModuleJob::~ModuleJob() = default;
 
+QString ModuleJob::namingPort(const QString &message) const
+{
+    // The windows' texts for a busy or missing port name none: the window
+    // shows which one was chosen. Here it may have been chosen for the user.
+    return message.contains(port()) ? message : QStringLiteral("串口 %1：%2").arg(port(), message);
+}
+
 void ModuleJob::start()
 {
     clock_.start();
@@ -54,7 +61,7 @@ void ModuleJob::start()
 
     const OpenResult opened = link_->port()->open(port());
     if (!opened.ok()) {
-        finish(ExitPort, text::openFailure(opened, port()));
+        finish(ExitPort, namingPort(text::openFailure(opened, port())));
         return;
     }
     const QString logPath =
@@ -148,12 +155,12 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
     case Outcome::Done: return {ExitOk, {}};
     case Outcome::Cancelled: return {ExitInterrupted, QStringLiteral("已中断")};
     case Outcome::LineLost:
-        return {ExitPort, text::portLost(r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason)};
+        return {ExitPort, text::portLost(port(), r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason)};
     case Outcome::GaveUp:
         return {ExitSilent,
-                QStringLiteral("模块无应答：请求 %1 发送 %2 次均无正确的返回信息。\n"
+                QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
                                "请确认串口和连线正确、模块已上电并处于正常工作模式后重试。")
-                    .arg(requestName(r.failedRequest))
+                    .arg(port(), requestName(r.failedRequest))
                     .arg(plan_.tries)};
     }
     return {ExitOk, {}};

@@ -34,6 +34,8 @@ struct ModuleReport {
     bool jsonIsDocument = false;  // the result is a configuration file (read)
     int written = -1;             // fields written; -1 for a command that writes none
     int verified = -1;
+    int mismatched = -1;          // fields that read back differently
+    int unsent = -1;              // fields it meant to write and did not send
     double seconds = 0;
     QString logPath;
     QStringList notes;            // worth telling, not part of the result
@@ -85,6 +87,8 @@ protected:
 
     exchange::Engine &engine() { return *engine_; }
     QString port() const { return report_.port; }
+    // The message, beginning with the port's name unless it names it already.
+    QString namingPort(const QString &message) const;
     bool wasInterrupted() const { return interrupted_; }
 
     ModuleReport report_;

@@ -32,7 +32,8 @@ qint64 monotonicNs()
 // deadlines counted from one start never drift.
 qint64 lineNs(qint64 count) { return count * BitsPerByte * 1'000'000'000 / LineBaud; }
 
-QString systemError(const char *what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
+// Our words, then the system's in parentheses.
+QString systemError(const QString &what) { return QStringLiteral("%1（%2）").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
 
 }  // namespace
 
@@ -62,7 +63,7 @@ bool LineServer::open(QString &error)
     cfsetspeed(&raw, B9600);
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) {
-        error = systemError("cannot open a pseudo-terminal");
+        error = systemError(QStringLiteral("无法打开伪终端"));
         return false;
     }
     slavePath_ = QString::fromLocal8Bit(name);
@@ -71,7 +72,7 @@ bool LineServer::open(QString &error)
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timer_ < 0) {
-        error = systemError("cannot create a timer");
+        error = systemError(QStringLiteral("无法建立定时器"));
         return false;
     }
     return true;
@@ -87,7 +88,7 @@ bool LineServer::run(int stopSignalFd, QString &error)
         if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            error = systemError("poll");
+            error = systemError(QStringLiteral("等待线路时出错（poll）"));
             return false;
         }
         if (fds[0].revents & POLLIN)

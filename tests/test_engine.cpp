@@ -6,7 +6,7 @@
 // Two runs on a real pty keep the real line honest.
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/random_config.h"
@@ -156,14 +156,14 @@ void EngineTest::silentStepIsSentThreeTimesThenGivesUp()
 {
     QVERIFY(rig->engine.start(queryPlan()));
     rig->clock.advance(10000);
-    QCOMPARE(rig->line.frames(), QList<QByteArray>(3, req::Query(Cmd::Alarm)));
+    QCOMPARE(rig->line.frames(), QList<QByteArray>(3, codec::queryFrame(Cmd::Alarm)));
     // 1600 ms without an answer, then 5 ms to the same request again.
     QCOMPARE(rig->line.sentAt(), QList<qint64>({0, 1605, 3210}));
     QCOMPARE(rig->endedAt, QList<qint64>({3210 + 1600}));
     const Engine::Result r = rig->results.first();
     QCOMPARE(r.outcome, Engine::Outcome::GaveUp);
     QCOMPARE(r.failedStep, 0);
-    QCOMPARE(r.failedRequest, req::Query(Cmd::Alarm));
+    QCOMPARE(r.failedRequest, codec::queryFrame(Cmd::Alarm));
     QCOMPARE(r.retries, 3);
     QVERIFY(r.done.isEmpty());
 }
@@ -208,7 +208,7 @@ void EngineTest::lateAnswerIsAppliedButSendsNothing()
     QVERIFY(rig->engine.start(queryPlan()));
     rig->clock.advance(5000);
     QCOMPARE(rig->results.size(), 1);
-    rig->line.deliver(answerTo(req::Query(Cmd::Alarm)));
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::Alarm)));
     rig->clock.advance(5000);
     QCOMPARE(rig->answers.size(), 1);
     QCOMPARE(rig->line.frames().size(), 3);
@@ -220,14 +220,14 @@ void EngineTest::lateAnswerIsAppliedButSendsNothing()
 void EngineTest::strictStepWaitsForItsOwnAnswer()
 {
     QVERIFY(rig->engine.start(readBackPlan({{FieldKind::Text, 2}, {FieldKind::Text, 3}})));
-    QCOMPARE(rig->line.frames(), QList<QByteArray>({req::AlarmMsgQuery('3')}));
-    rig->line.deliver(answerTo(req::AlarmMsgQuery('4')));  // an answer for another channel
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::AlarmMsg, 2)}));
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::AlarmMsg, 3)));  // an answer for another channel
     rig->clock.advance(1000);
     QCOMPARE(rig->answers.size(), 1);
     QCOMPARE(rig->line.frames().size(), 1);
-    rig->line.deliver(answerTo(req::AlarmMsgQuery('3')));
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::AlarmMsg, 2)));
     rig->clock.advance(QuietMs + 5);
-    QCOMPARE(rig->line.frames(), QList<QByteArray>({req::AlarmMsgQuery('3'), req::AlarmMsgQuery('4')}));
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::AlarmMsg, 2), codec::queryFrame(Cmd::AlarmMsg, 3)}));
 }
 
 void EngineTest::handshakeProbesThenGivesUp()
@@ -259,7 +259,7 @@ void EngineTest::handshakeCompletesOnAnyAlarmFrame()
     engine.expectHandshake();
     QVERIFY(engine.start(handshakePlan()));
     // A frame of another kind is an answer, and the probing goes on.
-    rig->line.deliverAfter(300, answerTo(req::TelNumQuery("1")));
+    rig->line.deliverAfter(300, answerTo(codec::queryFrame(Cmd::TelNum, 0)));
     // Ten bytes with command 3 answer the probe: its payload is not read.
     rig->line.deliverAfter(850, Probe);
     rig->clock.advance(10000);
@@ -275,7 +275,7 @@ void EngineTest::handshakeCompletesOnAnyAlarmFrame()
     rig->line.deliver(Probe);
     rig->clock.advance(QuietMs);
     QCOMPARE(rig->answers.size(), 1);
-    rig->line.deliver(answerTo(req::Query(Cmd::Alarm)));
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::Alarm)));
     rig->clock.advance(QuietMs);
     QCOMPARE(rig->answers.size(), 2);
     QCOMPARE(handshake.size(), 1);
@@ -362,7 +362,7 @@ void EngineTest::receiverThatWaitsHoldsTheRun()
     });
     QVERIFY(rig->engine.start(queryPlan()));
     rig->clock.advance(10000);
-    QCOMPARE(rig->line.frames(), QList<QByteArray>({req::Query(Cmd::Alarm), req::AlarmMsgQuery('1')}));
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::Alarm), codec::queryFrame(Cmd::AlarmMsg, 0)}));
     QCOMPARE(rig->line.sentAt()[1], AnswerAfterMs + QuietMs + 2000 + 5);
     QCOMPARE(rig->results.size(), 1);
     QCOMPARE(rig->results.first().outcome, Engine::Outcome::Cancelled);
@@ -416,10 +416,10 @@ void EngineTest::oneRunAtATime()
 {
     QVERIFY(rig->engine.start(phoneReadPlan()));
     QVERIFY(!rig->engine.start(versionPlan()));
-    QCOMPARE(rig->line.frames(), QList<QByteArray>({req::TelNumQuery("1")}));
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::TelNum, 0)}));
     rig->engine.cancel();
     QVERIFY(rig->engine.start(versionPlan()));
-    QCOMPARE(rig->line.frames().last(), req::Query(Cmd::SoftVer));
+    QCOMPARE(rig->line.frames().last(), codec::queryFrame(Cmd::SoftVer));
     QCOMPARE(rig->results.last().outcome, Engine::Outcome::Done);
 }
 
@@ -454,7 +454,7 @@ void EngineTest::realLineLostEndsTheRun()
     QVERIFY(link.port()->open(pty->slavePath()).ok());
     QSignalSpy finished(&engine, &Engine::finished);
     QVERIFY(engine.start(queryPlan()));
-    QCOMPARE(pty->read(), req::Query(Cmd::Alarm));
+    QCOMPARE(pty->read(), codec::queryFrame(Cmd::Alarm));
     pty->hangUp();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2000);
     const Engine::Result r = finished.first().first().value<Engine::Result>();

@@ -128,6 +128,7 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce()
     QVERIFY(cpuSeconds() - cpuBefore < 0.5);
     QVERIFY(tool.app.form1()->isVisible());
     QVERIFY(!main.isVisible());
+    QVERIFY(main.findChild<QWidget *>("WriteNotice")->isHidden());  // nothing claims a whole write
     QVERIFY(!main.wait()->isVisible());
     QVERIFY(!engine.busy());
     for (QTimer *t : main.findChildren<QTimer *>())

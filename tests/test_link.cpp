@@ -3,7 +3,7 @@
 // back while a receiver waits on the user. Where a time is exact, on a
 // scripted line and a clock the test advances.
 #include "core/link/frame_link.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/scripted_line.h"
@@ -61,12 +61,12 @@ void LinkTest::cleanup()
 
 void LinkTest::sendFrameWritesTheFrameInOneBlock()
 {
-    QVERIFY(link->SendFrame(req::Query(Cmd::Alarm)));
+    QVERIFY(link->SendFrame(codec::queryFrame(Cmd::Alarm)));
     QCOMPARE(pty->read(), frame(3, 3));
-    QVERIFY(link->SendFrame(req::FactoryReset()));
+    QVERIFY(link->SendFrame(codec::factoryResetFrame()));
     QCOMPARE(pty->read(), Head + char(0));
     link->port()->close();
-    QVERIFY(!link->SendFrame(req::Query(Cmd::Alarm)));
+    QVERIFY(!link->SendFrame(codec::queryFrame(Cmd::Alarm)));
 }
 
 void LinkTest::gapsJoinOrSplitFrames_data()

@@ -2,8 +2,9 @@
 // with which pauses and progress, compared without a line.
 #include "core/exchange/plans.h"
 #include "core/exchange/step_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/random_config.h"
+#include "support/set_frames.h"
 
 #include <QTest>
 
@@ -118,7 +119,7 @@ void PlansTest::writeSendsOnlyChangedRows_data()
         << FieldSet({{FieldKind::Numbers, 5}}) << QList<QByteArray>{set(5, QByteArray("6\x10\x01\x02", 4))};
     QTest::newRow("two texts, in channel order")
         << FieldSet({{FieldKind::Text, 10}, {FieldKind::Text, 5}})
-        << QList<QByteArray>{req::AlarmMsgSet("6温度高"), req::AlarmMsgSet("BB")};
+        << QList<QByteArray>{test::textSet(5, "温度高"), test::textSet(10, "B")};
     QTest::newRow("an enable: all enables") << FieldSet({{FieldKind::Enabled, 4}}) << QList<QByteArray>{set(7, "0108")};
     QTest::newRow("coefficient 1.0 is byte 26")
         << FieldSet({{FieldKind::WindowCoefficient}}) << QList<QByteArray>{set(10, QByteArray(1, char(26)))};

@@ -34,6 +34,14 @@ Engine::Engine(FrameLink &link, QObject *parent) : QObject(parent), link_(link)
     connect(&link, &FrameLink::frameGathered, this, &Engine::dispatch);
 }
 
+void Engine::lendHandshakeTimers(QObject *owner, const QString &probeName, const QString &giveUpName)
+{
+    probeTimer_->setParent(owner);
+    probeTimer_->setName(probeName);
+    giveUpTimer_->setParent(owner);
+    giveUpTimer_->setName(giveUpName);
+}
+
 ClockTimer *Engine::stepTimer(Pace pace) const
 {
     switch (pace) {

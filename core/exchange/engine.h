@@ -91,6 +91,11 @@ public:
     // it carries not sent.
     static Result unstarted(const Plan &plan);
 
+    // The handshake's two timers become children of the window that shows
+    // the handshake (which must outlive the engine), under the names that
+    // window's contract gives them.
+    void lendHandshakeTimers(QObject *owner, const QString &probeName, const QString &giveUpName);
+
     // A gathered frame: completes the handshake, or is an answer, or is dropped.
     void dispatch(const QByteArray &frame);
 

@@ -71,7 +71,4 @@ bool changesModule(const Plan &plan);
 // A set request of the configuration (a field the step accounts for).
 bool setsFields(const Step &step);
 
-// The relay request text: "1_" switches relay 1 on, "1Q" off.
-QString relaySwitchText(int relay, bool on);
-
 }  // namespace kx51::exchange

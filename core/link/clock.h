@@ -23,6 +23,8 @@ public:
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
     virtual void setInterval(int intervalMs) = 0;
+    // The name a window's contract finds the timer by.
+    virtual void setName(const QString &name) { setObjectName(name); }
 
 signals:
     void timeout();

@@ -1,11 +1,12 @@
 #include "gui/phones/phone_book.h"
 
 #include "core/exchange/plans.h"
-#include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/field_checks.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_page.h"
 #include "core/protocol/codes.h"
 
@@ -97,13 +98,14 @@ void PhoneBook::guardBoxes()
 // UartRec_TelNum and UartRec_SoftVer.
 void PhoneBook::answered(const QByteArray &answer)
 {
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (cmd == Cmd::TelNum) {
-        const rsp::TelNum t = rsp::telNum(answer);
-        if (const auto slot = slotFromCode(t.slotByte))
-            page_.number(*slot)->setText(t.digits);
-    } else if (cmd == Cmd::SoftVer) {
-        page_.Text29->setText(rsp::softVer(answer));
+    const auto a = codec::readAnswer(answer);
+    if (!a)
+        return;
+    if (a->cmd == Cmd::TelNum) {
+        if (a->selector >= 0)
+            page_.number(a->selector + 1)->setText(a->values.phones[a->selector]);
+    } else if (a->cmd == Cmd::SoftVer) {
+        page_.Text29->setText(a->facts.firmware);
     }
 }
 
@@ -182,6 +184,8 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
         busy_.wait()->reset();
     }
     busy_.unlockAll();
+    if (writing_ && result.outcome == exchange::Engine::Outcome::Done)
+        tellWritten(page_.window(), result.sent.size());
 }
 
 }  // namespace kx51

@@ -3,6 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/link/port_list.h"
 #include "core/link/port_watch.h"
+#include "gui/files/shown_config.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
@@ -101,7 +102,9 @@ void App::StatusBar_change()
 
 void App::askExit(QWidget *over)
 {
-    if (ask(over, msg::confirmExit()) == Answer::Ok)
+    // The edits on the main window are lost with it, whichever window asks.
+    const int unwritten = main_ ? markedFields(*main_->sheet(), *main_->phonePage).size() : 0;
+    if (ask(over, msg::confirmExit(unwritten)) == Answer::Ok)
         QCoreApplication::exit(0);
 }
 

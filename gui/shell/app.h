@@ -38,7 +38,7 @@ public:
     // "离线编辑": the main window without a port, to prepare a configuration file.
     void openOffline();
 
-    // "确认退出": OK ends the program at once.
+    // "确认退出", naming the edits not yet written: OK ends the program at once.
     void askExit(QWidget *over);
 
 private:

@@ -21,6 +21,8 @@ Connection::Connection(App &app) : QObject(&app), app_(app)
 
 void Connection::attach(MainWindow &main)
 {
+    // The port window shows the handshake: its resend and give-up timers are its own.
+    main.engine()->lendHandshakeTimers(app_.form1(), QStringLiteral("Timer2"), QStringLiteral("Timer1"));
     handshake_ = new EngineRun(*main.engine(), this);
     connect(handshake_, &EngineRun::finished, this, &Connection::handshakeEnded);
     connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);
@@ -130,7 +132,8 @@ void Connection::portLost(const QString &reason)
     main->link()->clear();
     main->hide();
     app_.form1()->show();
-    ask(app_.form1(), msg::portLost(reason));
+    // Named as the status bar named it while connected.
+    ask(app_.form1(), msg::portLost(app_.form1()->selectedPath(), reason));
 }
 
 }  // namespace kx51
