@@ -46,7 +46,11 @@ if [ $# -gt 0 ]; then
 fi
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/kx51"
+# The simulator's state holds its password in clear: the folder and the
+# file are the user's alone, and older, looser ones are tightened.
 mkdir -p "$data"
+chmod 700 "$data"
+if [ -f "$data/simulator-state.json" ]; then chmod 600 "$data/simulator-state.json"; fi
 out=$(mktemp)
 "$build/sim/kx51-sim" --state "$data/simulator-state.json" >"$out" &
 sim=$!

@@ -68,10 +68,10 @@ void printSeveral(const QList<ModuleReport> &reports, int exitCode, Console &con
 QString summaryTable(const QList<ModuleReport> &reports)
 {
     TextTable table({QStringLiteral("串口"), QStringLiteral("结果"), QStringLiteral("写入"), QStringLiteral("校验"),
-                     QStringLiteral("用时")});
+                     QStringLiteral("校验不符"), QStringLiteral("未写入"), QStringLiteral("用时")});
     for (const ModuleReport &r : reports) {
-        table.addRow({r.port, statusText(r.exitCode), count(r.written), count(r.verified),
-                      QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1)});
+        table.addRow({r.port, statusText(r.exitCode), count(r.written), count(r.verified), count(r.mismatched),
+                      count(r.unsent), QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1)});
     }
     return table.render();
 }
@@ -88,6 +88,10 @@ QJsonObject moduleJson(const ModuleReport &r)
         o["written"] = r.written;
     if (r.verified >= 0)
         o["verified"] = r.verified;
+    if (r.mismatched >= 0)
+        o["mismatched"] = r.mismatched;
+    if (r.unsent >= 0)
+        o["unsent"] = r.unsent;
     if (r.jsonIsDocument) {
         if (!r.json.isEmpty())
             o["config"] = r.json;

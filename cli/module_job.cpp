@@ -1,7 +1,7 @@
 #include "cli/module_job.h"
 
 #include "core/store/data_folder.h"
-#include "core/config/from_answers.h"
+#include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/frame_text.h"
@@ -36,9 +36,9 @@ QString ModuleJob::namingPort(const QString &message) const
 void ModuleJob::start()
 {
     clock_.start();
-    link_ = new FrameLink(nullptr, this);
+    link_ = new FrameLink(this);
     // Connected before the engine: the log has a frame before the engine
-    // acts on it, and the reason of a loss is known before the run ends.
+    // acts on it.
     connect(link_, &FrameLink::frameSent, this, [this](const QByteArray &f) {
         if (log_)
             log_->frame(true, f);
@@ -47,10 +47,9 @@ void ModuleJob::start()
         if (log_)
             log_->frame(false, f);
     });
-    connect(link_, &FrameLink::lost, this, [this](const QString &reason) { lostReason_ = reason; });
-    engine_ = new exchange::Engine(*link_, nullptr, this);
+    engine_ = new exchange::Engine(*link_, this);
     // The command line has no connection handshake: every answer is an answer.
-    engine_->ConnFlag = 1;
+    engine_->assumeAnswered();
     if (options_.fast) {
         link_->setQuietMs(FastQuietMs);
         link_->setLengthAware(true);
@@ -84,24 +83,27 @@ void ModuleJob::interrupt()
         engine_->cancel();
 }
 
-void ModuleJob::run(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then)
+bool ModuleJob::prepare(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then)
 {
     plan_ = plan;
     phase_ = phase;
     emit progress(phase);
-    if (interrupted_ || plan.steps.isEmpty()) {
-        Result r;
-        r.outcome = interrupted_ ? exchange::Engine::Outcome::Cancelled : exchange::Engine::Outcome::Done;
-        for (const exchange::Step &s : plan.steps) {
-            if (!s.request.isEmpty())
-                r.notSent.insert(s.fields);
-        }
-        r.failedStep = interrupted_ ? 0 : -1;
-        then(r);
-        return;
+    if (interrupted_) {
+        then(exchange::Engine::unstarted(plan));
+        return false;
+    }
+    if (plan.steps.isEmpty()) {
+        then(Result());
+        return false;
     }
     then_ = std::move(then);
-    engine_->start(plan);
+    return true;
+}
+
+void ModuleJob::run(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then)
+{
+    if (prepare(plan, phase, std::move(then)))
+        engine_->start(plan);
 }
 
 void ModuleJob::runToEnd(const exchange::Plan &plan, const QString &phase, std::function<void()> then)
@@ -117,13 +119,13 @@ void ModuleJob::runToEnd(const exchange::Plan &plan, const QString &phase, std::
 void ModuleJob::readModule(const FieldSet &fields, const QString &phase,
                            std::function<void(const Result &, const ModuleConfig &)> then)
 {
-    auto config = std::make_shared<ModuleConfig>(factoryConfig());
-    const auto applying = connect(engine_, &exchange::Engine::answered, this,
-                                  [config](const QByteArray &answer) { applyAnswer(*config, answer); });
-    run(exchange::readBackPlan(fields), phase, [this, applying, config, then = std::move(then)](const Result &r) {
-        disconnect(applying);
-        then(r, *config);
-    });
+    auto *reading = new exchange::ModuleRead(*engine_, fields, this);
+    const auto done = [reading, then = std::move(then)](const Result &r) {
+        then(r, reading->config());
+        reading->deleteLater();
+    };
+    if (prepare(reading->plan(), phase, done))
+        reading->start();
 }
 
 void ModuleJob::readModuleToEnd(const FieldSet &fields, const QString &phase,
@@ -153,16 +155,13 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
     case Outcome::Done: return {ExitOk, {}};
     case Outcome::Cancelled: return {ExitInterrupted, QStringLiteral("已中断")};
     case Outcome::LineLost:
-        return {ExitPort, text::portLost(port(), lostReason_.isEmpty() ? QStringLiteral("发送失败") : lostReason_)};
-    case Outcome::GaveUp: {
-        const QByteArray request =
-            r.failedStep >= 0 && r.failedStep < plan_.steps.size() ? plan_.steps[r.failedStep].request : QByteArray();
+        return {ExitPort, text::portLost(port(), r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason)};
+    case Outcome::GaveUp:
         return {ExitSilent,
                 QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
                                "请确认串口和连线正确、模块已上电并处于正常工作模式后重试。")
-                    .arg(port(), requestName(request))
+                    .arg(port(), requestName(r.failedRequest))
                     .arg(plan_.tries)};
-    }
     }
     return {ExitOk, {}};
 }

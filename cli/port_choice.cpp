@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 
-#include <QFile>
+#include "core/config/file_io.h"
 
 namespace kx51::cli {
 
@@ -11,12 +11,13 @@ namespace {
 // One path a line; blank lines and lines starting with "#" are skipped.
 bool readPortsFile(const QString &path, QStringList &into, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("无法读取串口列表文件 %1：%2").arg(path, file.errorString());
+    QString why;
+    const auto bytes = readFileBytes(path, why);
+    if (!bytes) {
+        error = QStringLiteral("无法读取串口列表文件 %1：%2").arg(path, why);
         return false;
     }
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'))) {
         const QString port = line.trimmed();
         if (!port.isEmpty() && !port.startsWith(QLatin1Char('#')))
             into << port;

@@ -173,7 +173,7 @@ void PhoneBookTest::edit(int n, const QString &digits)
 void PhoneBookTest::phoneTimerStartsIdle()
 {
     app = std::make_unique<App>();
-    auto *timer = app->mainWindow()->findChild<QTimer *>("Timer2", Qt::FindDirectChildrenOnly);
+    auto *timer = app->mainWindow()->findChild<QTimer *>("Timer2");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 500);
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
@@ -332,7 +332,7 @@ void PhoneBookTest::readFromASilentModuleLeavesTheBoxesEmpty()
 
     const RunEnd end = waitForRunEnd(main, clock, 5000);
     QVERIFY(end.unlocked > 0);
-    QVERIFY(!main->findChild<QTimer *>("Timer2", Qt::FindDirectChildrenOnly)->isActive());
+    QVERIFY(!main->findChild<QTimer *>("Timer2")->isActive());
     QCOMPARE(pty.read(300), QByteArray());
     for (int n = 1; n <= 16; ++n)
         QCOMPARE(box(n)->text(), QString());

@@ -3,7 +3,9 @@
 #include "support/cpu_time.h"
 #include "support/pty_pair.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,8 @@ private slots:
     void opensThroughASymlink();
     void missingPortIsNoSuchPort();
     void portHeldElsewhereIsBusy();
+    void secondPathToAHeldDeviceIsBusy_data();
+    void secondPathToAHeldDeviceIsBusy();
     void deviceWithoutAccessIsPermissionDenied();
     void hangUpIsReportedOnceWithoutSpinning();
 };
@@ -66,6 +70,43 @@ void SerialLineTest::portHeldElsewhereIsBusy()
     const OpenResult r = second.open(pty.slavePath());
     QCOMPARE(r.failure, OpenFailure::Busy);
     QVERIFY(!r.systemText.isEmpty());
+}
+
+// Root is not bound by TIOCEXCL: only the lock on the device itself keeps a
+// second path from opening a held port again. Each path keeps its own name.
+void SerialLineTest::secondPathToAHeldDeviceIsBusy_data()
+{
+    QTest::addColumn<QString>("alias");  // LINK: a link in a temporary folder; LONG: one of 250 characters
+    QTest::newRow("symbolic link") << "LINK";
+    QTest::newRow("double slash") << "//";
+    QTest::newRow("250-character link") << "LONG";
+}
+
+void SerialLineTest::secondPathToAHeldDeviceIsBusy()
+{
+    QFETCH(QString, alias);
+    PtyPair pty;
+    QTemporaryDir dir;
+    QString path;
+    if (alias == "LINK") {
+        path = dir.filePath("port");
+        QVERIFY(QFile::link(pty.slavePath(), path));
+    } else if (alias == "LONG") {
+        path = test::longLinkTo(dir.path(), pty.slavePath(), 250);
+        QCOMPARE(path.size(), 250);
+    } else {
+        path = pty.slavePath().replace("/pts/", "/pts//");
+    }
+    SerialLine first, second;
+    QVERIFY(first.open(pty.slavePath()).ok());
+
+    QCOMPARE(second.open(path).failure, OpenFailure::Busy);
+    QVERIFY(!second.isOpen());
+
+    first.close();
+    QVERIFY(second.open(path).ok());
+    QCOMPARE(second.path(), path);
+    QCOMPARE(first.open(pty.slavePath()).failure, OpenFailure::Busy);
 }
 
 void SerialLineTest::deviceWithoutAccessIsPermissionDenied()

@@ -112,6 +112,8 @@ private slots:
     void alarmTextTyping();
     void alarmTextNeverSplitsACharacter_data();
     void alarmTextNeverSplitsACharacter();
+    void alarmTextRefusesControlCharacters_data();
+    void alarmTextRefusesControlCharacters();
 
 private:
     void deliver(const QByteArray &frame);
@@ -141,7 +143,7 @@ void SheetTest::init()
     main = new MainWindow(wait);
     main->show();
     sheet = main->sheet();
-    main->engine()->ConnFlag = 1;
+    main->engine()->assumeAnswered();
 }
 
 void SheetTest::cleanup()
@@ -153,7 +155,7 @@ void SheetTest::cleanup()
     delete boxes;
 }
 
-void SheetTest::deliver(const QByteArray &frame) { main->engine()->Uart_Rec(frame); }
+void SheetTest::deliver(const QByteArray &frame) { main->engine()->dispatch(frame); }
 
 QSignalSpy *SheetTest::startQuery()
 {
@@ -623,6 +625,49 @@ void SheetTest::alarmTextNeverSplitsACharacter()
     QCOMPARE(box->text(), shown);
     QVERIFY(box->text().size() <= 20);
     QVERIFY(box->text().isEmpty() || !box->text().back().isHighSurrogate());
+}
+
+// A control character would end the text on the module (code 0) or be
+// shown as it likes: a paste, drop or input-method commit that brings one
+// is refused whole, with a message naming the field. A text without one
+// still goes in.
+void SheetTest::alarmTextRefusesControlCharacters_data()
+{
+    QTest::addColumn<QString>("how");  // paste (the clipboard), drop (an insert), input method
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pasted line break") << "paste" << "后门\n被打开" << "前门";
+    QTest::newRow("dropped code 0") << "drop" << QString("后门") + QChar(0) << "前门";
+    QTest::newRow("input method tab") << "input method" << "\t" << "前门";
+    QTest::newRow("pasted DEL") << "paste" << QString(QChar(0x7F)) << "前门";
+    QTest::newRow("pasted plain text") << "paste" << "后门" << "前门后门";
+}
+
+void SheetTest::alarmTextRefusesControlCharacters()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QLineEdit *box = sheet->page.alarmTexts[2];
+    box->setText("前门");
+    box->setFocus();
+    box->end(false);
+    const bool refused = shown == "前门";
+    if (refused)
+        boxes->expect("DI3 报警信息不能含控制字符（如换行、制表符）：粘贴或拖入的文字没有放进去。");
+    if (how == "paste") {
+        QGuiApplication::clipboard()->setText(given);
+        box->paste();
+    } else if (how == "drop") {
+        box->insert(given);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(given);
+        QApplication::sendEvent(box, &commit);
+    }
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(boxes->pending(), 0);
+    QCOMPARE(boxes->shown.size(), refused ? 1 : 0);
 }
 
 QTEST_MAIN(SheetTest)

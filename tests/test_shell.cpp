@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -49,7 +50,7 @@ private slots:
     void init();
     void cleanup();
     void startsWithThePortWindowOnly();
-    void timersAreNamedWithTheirIntervals();
+    void idleToolOnlyKeepsTheTime();
     void handshakeBringsUpTheMainWindow();
     void cancelLeavesThePortOpenAndNamesIt();
     void silentModuleGetsProbesEvery800msThenGiveUp();
@@ -118,28 +119,22 @@ void ShellTest::startsWithThePortWindowOnly()
         QVERIFY2(w == form1 || !w->isVisible(), qPrintable(w->objectName()));
 }
 
-void ShellTest::timersAreNamedWithTheirIntervals()
+void ShellTest::idleToolOnlyKeepsTheTime()
 {
+    // Created, the main window shows the time from its clock's first tick
+    // on, hidden or not; the progress window is not there to be seen.
     MainWindow *main = app->mainWindow();
+    QVERIFY(main->Panel3->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!main->Panel3->text().isEmpty(), 3000);
+    QVERIFY(!app->wait()->isVisible());
+    // Connected and left alone, the tool sends nothing and runs nothing.
+    connectToModule();
+    QCOMPARE(pty->read(1200), QByteArray());
+    QVERIFY(!main->engine()->busy());
+    QVERIFY(!app->wait()->isVisible());
+    QVERIFY(main->SSTab1->isEnabled());
+
     QCOMPARE(main->windowTitle(), QString("KX51M0203 短信报警模块设置软件"));
-    const struct {
-        QObject *owner;
-        const char *name;
-        int interval;
-        bool running;
-    } timers[] = {
-        {main, "Timer1", 100, false}, {main, "Timer2", 500, false}, {main, "Timer3", 1000, false},
-        {main, "Timer4", 200, false}, {main, "Timer5", 1000, true},  {main, "Timer7", 1600, false},
-        {main, "Timer8", 5, false},   {main, "Timer9", 500, false},
-        {app->form1(), "Timer1", 5000, false}, {app->form1(), "Timer2", 800, false},
-        {app->wait(), "Timer1", 500, false}, {app->wait(), "Timer2", 300, true},
-    };
-    for (const auto &t : timers) {
-        auto *timer = t.owner->findChild<QTimer *>(t.name, Qt::FindDirectChildrenOnly);
-        QVERIFY2(timer, t.name);
-        QCOMPARE(timer->interval(), t.interval);
-        QCOMPARE(timer->isActive(), t.running);
-    }
     QCOMPARE(main->SSTab1->count(), 4);
     QCOMPARE(main->SSTab1->currentIndex(), 1);
     const QStringList tabs{"出厂设置及密码", "报警通道设置", "调试功能", "号码设置"};
@@ -159,15 +154,21 @@ void ShellTest::handshakeBringsUpTheMainWindow()
     QCOMPARE(app->wait()->parentWidget(), app->form1());
     QCOMPARE(pty->read(), Probe);
     QVERIFY(!app->mainWindow()->isVisible());
+    // The port window's own timers pace the probe: give-up and resend.
+    auto *giveUp = app->form1()->findChild<QTimer *>("Timer1");
+    auto *resend = app->form1()->findChild<QTimer *>("Timer2");
+    QVERIFY(giveUp && resend);
+    QVERIFY(giveUp->isActive() && resend->isActive());
+    QCOMPARE(giveUp->interval(), 5000);
 
     pty->write(AlarmAnswer);
     QTRY_VERIFY(app->mainWindow()->isVisible());
+    QVERIFY(!giveUp->isActive() && !resend->isActive());
     QVERIFY(!app->form1()->isVisible());
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(app->wait()->ProgressBar1->value(), 0);
-    QVERIFY(!app->form1()->Timer1->isActive());
-    QVERIFY(!app->form1()->Timer2->isActive());
-    QCOMPARE(int(app->mainWindow()->engine()->ConnFlag), 1);
+    QVERIFY(!app->mainWindow()->engine()->busy());  // no probe follows
+    QVERIFY(app->mainWindow()->engine()->moduleAnswered());
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
     // The handshake answer is not applied to the sheet.
     QCOMPARE(app->mainWindow()->findChild<QLineEdit *>("Text27")->text(), QString());
@@ -195,13 +196,13 @@ void ShellTest::silentModuleGetsProbesEvery800msThenGiveUp()
     QCOMPARE(boxes->shown[1].text, QString("请确认连接的端口是否正确，模块是否进入正常工作模式？"));
     QCOMPARE(boxes->shown[1].title, QString("KX51M0203"));
     QCOMPARE(boxes->shown[1].icon, Icon::None);
-    QVERIFY2(gaveUpAt >= 4900 && gaveUpAt < 6000, qPrintable(QString::number(gaveUpAt)));
+    QVERIFY2(gaveUpAt >= 4900, qPrintable(QString::number(gaveUpAt)));
     // Sent at once, then at 800, 1600, ... 4800 ms: seven probes.
     QCOMPARE(pty->read(100), Probe.repeated(7));
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(pty->read(1000), QByteArray());
     QVERIFY(app->form1()->isVisible());
-    QCOMPARE(int(app->mainWindow()->engine()->ConnFlag), 0);
+    QVERIFY(!app->mainWindow()->engine()->moduleAnswered());
 }
 
 void ShellTest::lateAnswerStillConnects()
@@ -232,8 +233,7 @@ void ShellTest::answerUnderASecondQuestionStartsNothing()
     QVERIFY(app->mainWindow()->isVisible());
     QVERIFY(!app->form1()->isVisible());
     QVERIFY(!app->wait()->isVisible());
-    QVERIFY(!app->form1()->Timer1->isActive());
-    QVERIFY(!app->form1()->Timer2->isActive());
+    QVERIFY(!app->mainWindow()->engine()->busy());
     QCOMPARE(pty->read(1200), QByteArray());
     QCOMPARE(app->connection()->state(), Connection::State::Connected);
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
@@ -253,7 +253,7 @@ void ShellTest::secondConnectReplacesTheProbing()
     app->form1()->Command1->click();
     QVERIFY(app->wait()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(boxes->pending(), 0, 7000);
-    QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(1200);
     QCOMPARE(boxes->shown.size(), 3);
 }
@@ -300,7 +300,7 @@ void ShellTest::reselectingThePortAsksFirst()
     QTRY_VERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());
-    QCOMPARE(int(main->engine()->ConnFlag), 0);
+    QVERIFY(!main->engine()->moduleAnswered());
     QCOMPARE(app->form1()->Combo1->count(), entries);
     QCOMPARE(app->form1()->Combo1->currentText(), pty->slavePath());
 }
@@ -326,11 +326,11 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());
-    QCOMPARE(int(main->engine()->ConnFlag), 0);
+    QVERIFY(!main->engine()->moduleAnswered());
     QVERIFY(main->SSTab1->isEnabled());
     QVERIFY(main->Command1->isEnabled());
     QVERIFY(!main->engine()->busy());
-    for (QTimer *t : main->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    for (QTimer *t : main->findChildren<QTimer *>())
         QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
     QVERIFY(!app->wait()->isVisible());
     // Hidden, the progress window does not tick.

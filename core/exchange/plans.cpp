@@ -13,6 +13,8 @@ constexpr int PassMs = 5;  // a write step with nothing to send
 constexpr int LockMs = 200;
 constexpr int ResetLockMs = 1000;
 constexpr int PhoneGapMs = 200;
+constexpr int ProbeResendMs = 800;
+constexpr int HandshakeGiveUpMs = 5000;
 
 // The answers that move the query on.
 const QList<quint8> &queryAnswers()
@@ -67,7 +69,7 @@ Step writeStep(int stepNo, Cmd cmd, int selector, const ModuleConfig &v, const F
     return s;
 }
 
-Plan single(Pace pace, const QByteArray &request, std::optional<int> pauseMs)
+Plan single(Pace pace, const QByteArray &request, int pauseMs)
 {
     Step s;
     s.stepNo = 1;
@@ -125,13 +127,13 @@ Plan readBackPlan(const FieldSet &fields)
     return plan;
 }
 
-Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless)
+Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless, int firstPauseMs)
 {
     Plan plan{Pace::Write, {}, Verb::Write};
-    // The count and interval go out with the click; the write timer then
-    // waits as long as it did last (500 ms before the first run).
+    // The count and interval go out with the click; the pause after them is
+    // what the write timer holds (500 ms before the first run).
     Step countInterval = writeStep(201, Cmd::Alarm, -1, v, changed, valueless, 0, {});
-    countInterval.pauseMs.reset();
+    countInterval.pauseMs = firstPauseMs;
     plan.steps << countInterval;
     for (int i = 0; i < ChannelCount; ++i)
         plan.steps << writeStep(200 - i, Cmd::AlarmMsg, i, v, changed, valueless, 300, Progress::add(3));
@@ -192,6 +194,18 @@ Plan phoneReadPlan()
     return plan;
 }
 
+Plan handshakePlan()
+{
+    Step probe;
+    probe.request = codec::queryFrame(Cmd::Alarm);
+    probe.awaits = {code(Cmd::Alarm)};
+    Plan plan{Pace::Handshake, {probe}};
+    plan.answerTimeoutMs = ProbeResendMs;
+    plan.tries = 0;
+    plan.giveUpMs = HandshakeGiveUpMs;
+    return plan;
+}
+
 Plan askPlan(const QByteArray &request, Cmd answer)
 {
     Plan plan = single(Pace::Query, request, QueryStepMs);
@@ -199,8 +213,8 @@ Plan askPlan(const QByteArray &request, Cmd answer)
     return plan;
 }
 
-Plan versionPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::SoftVer), std::nullopt); }
-Plan digitalInputsPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::IORead), std::nullopt); }
+Plan versionPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::SoftVer), 0); }
+Plan digitalInputsPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::IORead), 0); }
 Plan analogInputsPlan() { return single(Pace::ShortLock, codec::queryFrame(Cmd::ADRead), LockMs); }
 Plan relayPlan(int relay, bool on) { return single(Pace::ShortLock, codec::relayFrame(relay, on), LockMs); }
 Plan passwordQueryPlan() { return single(Pace::ShortLock, codec::queryFrame(Cmd::PWS), LockMs); }

@@ -19,7 +19,14 @@ SerialLine::SerialLine(QObject *parent) : Line(parent), port_(new QSerialPort(th
 OpenResult SerialLine::open(const QString &path)
 {
     close();
-    port_->setPortName(path);
+    path_ = path;
+    // Locked by what the path leads to: the port layer names its lock file
+    // after the path it is given, and TIOCEXCL does not bind root, so a
+    // second path to a held device (a link, "/dev/pts//1") would open it
+    // again and split its answers between two readers. Messages keep the
+    // user's own name for the port.
+    const QString device = QFileInfo(path).canonicalFilePath();
+    port_->setPortName(device.isEmpty() ? path : device);
     port_->setBaudRate(QSerialPort::Baud9600);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);
@@ -45,7 +52,7 @@ void SerialLine::close()
 
 bool SerialLine::isOpen() const { return open_; }
 
-QString SerialLine::path() const { return port_->portName(); }
+QString SerialLine::path() const { return path_; }
 
 bool SerialLine::write(const QByteArray &bytes)
 {

@@ -136,6 +136,16 @@ PhoneFault checkPhone(const QString &digits)
     return PhoneFault::None;
 }
 
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QString controlCharacterText(FieldId field)
+{
+    return ConfigFile::tr("%1不能含控制字符（如换行、制表符）").arg(fieldLabel(field).field);
+}
+
 QString ruleText(FieldId f, Range range)
 {
     const Limits l = limits(f.kind, range);
@@ -157,6 +167,12 @@ QList<Problem> checkFields(const ModuleConfig &c, const FieldSet &fields, Range 
 {
     QList<Problem> problems;
     for (FieldId f : fields.list()) {
+        // A module keeps a text only up to a code 0, and shows other
+        // control characters as it likes.
+        if (f.kind == FieldKind::Text && hasControlCharacter(c.channels[f.index].text)) {
+            problems.append({f, controlCharacterText(f)});
+            continue;
+        }
         const Bound &b = bound(f.kind, range);
         const int v = measure(c, f);
         const QString *text = textOf(c, f);

@@ -46,6 +46,11 @@ QList<Problem> checkFields(const ModuleConfig &config, const FieldSet &fields, R
 // The rule of one field: "报警次数应为1到15的整数".
 QString ruleText(FieldId field, Range range);
 
+// An alarm text may hold no control character (U+0000 to U+001F, U+007F),
+// and what to say when it does: "DI1 报警信息不能含控制字符…".
+bool hasControlCharacter(const QString &text);
+QString controlCharacterText(FieldId field);
+
 // Why a phone number is not one a user may write (eleven digits that
 // begin with 13, 15 or 18), for the phone book's messages.
 enum class PhoneFault { None, NotStartingWith1, BadPrefix, TooShort };

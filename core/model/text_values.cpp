@@ -7,7 +7,8 @@ namespace kx51 {
 
 std::optional<double> decimalValue(const QString &text)
 {
-    static const QRegularExpression plain(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    // Anchored whole: "$" alone would let a final newline through.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+\\.?[0-9]*|\\.[0-9]+")));
     if (!plain.match(text).hasMatch())
         return std::nullopt;
     QString normal = text;

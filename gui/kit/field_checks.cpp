@@ -21,7 +21,7 @@ constexpr QChar Backspace(8);
 // large to hold come out as the largest value, which is out of every range.
 std::optional<qulonglong> wholeNumber(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;

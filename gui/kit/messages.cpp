@@ -134,6 +134,12 @@ Message noBackups(const QString &folder)
                 .arg(folder)};
 }
 
+Message controlCharacterRefused(const QString &field)
+{
+    return {Messages::tr("%1不能含控制字符（如换行、制表符）：粘贴或拖入的文字没有放进去。").arg(field), Buttons::Ok,
+            Icon::Warning, WarningTitle};
+}
+
 Message trafficSaveFailed(const QString &path, const QString &reason)
 {
     return {Messages::tr("无法保存通信记录 %1：%2").arg(path, reason), Buttons::Ok,

@@ -40,6 +40,9 @@ Message thresholdKeyRefused();  // AI thresholds
 Message digitKeyRefused();      // coefficient, delay, phone numbers 1-4 and 6-16
 Message phone5KeyRefused();     // phone number 5
 
+// A paste or drop into an alarm text that held a control character.
+Message controlCharacterRefused(const QString &field);
+
 // Texts refused by a field's check.
 Message outOfRange();
 Message badFormat();

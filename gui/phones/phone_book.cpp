@@ -64,7 +64,7 @@ PhoneBook::PhoneBook(PhonePage &page, SheetModel &model, exchange::Engine &engin
     connect(page.Command7, &QPushButton::clicked, this, &PhoneBook::startWrite);
     connect(page.Command8, &QPushButton::clicked, this, &PhoneBook::startRead);
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.wait()->setBar(v); });
-    connect(&run_, &EngineRun::progressClosed, this, &PhoneBook::hideWait);
+    connect(&run_, &EngineRun::progressClosed, this, [this] { busy_.wait()->reset(); });
     connect(&run_, &EngineRun::notice, this, &PhoneBook::tell);
     connect(&run_, &EngineRun::stepDone, this, &PhoneBook::stepDone);
     connect(&run_, &EngineRun::finished, this, &PhoneBook::finished);
@@ -166,23 +166,11 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
         // Cut short: the numbers that left are written, the others keep
         // their marks.
         model_.unmark(result.sent & FieldSet::phones());
-        hideWait();
+        busy_.wait()->reset();
     }
     busy_.unlockAll();
     if (writing_ && result.outcome == exchange::Engine::Outcome::Done)
         tellWritten(page_.window(), result.sent.size());
-}
-
-// What the port window's WaitHide does, less stopping its give-up timer:
-// that one runs only until a module has answered, and this window is
-// usable only after that.
-void PhoneBook::hideWait()
-{
-    WaitWindow &wait = *busy_.wait();
-    wait.Timer1->stop();
-    wait.ProgressVal = 0;
-    wait.setBar(0);
-    wait.hide();
 }
 
 }  // namespace kx51

@@ -32,7 +32,6 @@ private:
     void tell(const exchange::Notice &notice);
     void stepDone(int index);
     void finished(const exchange::Engine::Result &result);
-    void hideWait();
 
     PhonePage &page_;
     SheetModel &model_;

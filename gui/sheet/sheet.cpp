@@ -17,7 +17,8 @@ Sheet::Sheet(SheetPage &p, SheetModel &m) : QObject(&p), page(p), model(m)
     const FieldKind scalarFields[] = {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
                                       FieldKind::DebounceDelay};
     for (int k = 0; k < 4; ++k) {
-        const auto [box, kind] = scalars[k];
+        QLineEdit *box = scalars[k].first;
+        const InputKind kind = scalars[k].second;
         bindBox(box, {scalarFields[k]});
         guardKeystrokes(box, kind);
         connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });

@@ -61,7 +61,10 @@ void WriteSequence::start()
     verifying_ = page_.ReadBackCheck->isChecked();
     edited_ = marked;
     written_ = model_.values();
-    run_.start(exchange::writePlan(written_, marked, valueless));
+    // The first step waits what the write timer holds: 500 ms on the first
+    // run, afterwards the pause the last run's last step set.
+    const int firstPauseMs = run_.engine().paceIntervalMs(exchange::Pace::Write);
+    run_.start(exchange::writePlan(written_, marked, valueless, firstPauseMs));
 }
 
 void WriteSequence::answerRead(const codec::Answer &answer) { readBack_->answered(answer); }

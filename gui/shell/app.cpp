@@ -78,7 +78,7 @@ MainWindow *App::mainWindow()
 WaitWindow *App::wait()
 {
     if (!wait_)
-        wait_ = new WaitWindow([this] { return main_ && main_->engine()->ConnFlag == 1; });
+        wait_ = new WaitWindow([this] { return main_ && main_->engine()->moduleAnswered(); });
     return wait_;
 }
 
@@ -93,15 +93,7 @@ void App::WaitShow()
     w->showOver(form1_);
 }
 
-void App::WaitHide()
-{
-    form1_->Timer1->stop();
-    WaitWindow *w = wait();
-    w->Timer1->stop();
-    w->ProgressVal = 0;
-    w->setBar(0);
-    w->hide();
-}
+void App::WaitHide() { wait()->reset(); }
 
 void App::StatusBar_change()
 {

@@ -30,8 +30,7 @@ public:
     // Shows the progress window over the port window and starts its
     // handshake progress.
     void WaitShow();
-    // Stops the give-up timer and the handshake progress and hides the
-    // progress window.
+    // Stops the handshake progress and hides the progress window.
     void WaitHide();
     // Writes the selected port into the status bar of the main window.
     void StatusBar_change();

@@ -1,11 +1,12 @@
 #include "gui/shell/connection.h"
 
-#include "core/exchange/engine.h"
+#include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/codec.h"
+#include "gui/files/module_memory.h"
 #include "gui/model/sheet_model.h"
 #include "gui/kit/busy.h"
+#include "gui/kit/engine_run.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/wait_window.h"
 #include "gui/shell/app.h"
@@ -16,25 +17,24 @@ namespace kx51 {
 
 Connection::Connection(App &app) : QObject(&app), app_(app)
 {
-    PortWindow *form1 = app_.form1();
-    connect(form1->Command1, &QPushButton::clicked, this, &Connection::connectClicked);
-    connect(form1->Timer2, &QTimer::timeout, this, &Connection::resendTick);
-    connect(form1->Timer1, &QTimer::timeout, this, &Connection::giveUpTick);
+    connect(app_.form1()->Command1, &QPushButton::clicked, this, &Connection::connectClicked);
 }
 
 void Connection::attach(MainWindow &main)
 {
+    // The port window shows the handshake: its resend and give-up timers are its own.
+    main.engine()->lendHandshakeTimers(app_.form1(), QStringLiteral("Timer2"), QStringLiteral("Timer1"));
+    handshake_ = new EngineRun(*main.engine(), this);
+    connect(handshake_, &EngineRun::finished, this, &Connection::handshakeEnded);
     connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);
     connect(main.link(), &FrameLink::lost, this, &Connection::portLost);
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
 
-void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(codec::queryFrame(Cmd::Alarm)); }
-
 void Connection::stopProbing()
 {
-    app_.form1()->Timer1->stop();
-    app_.form1()->Timer2->stop();
+    if (handshake_->active())
+        app_.mainWindow()->engine()->cancel();
 }
 
 void Connection::connectClicked()
@@ -42,8 +42,8 @@ void Connection::connectClicked()
     PortWindow *form1 = app_.form1();
     MainWindow *main = app_.mainWindow();
     const quint64 attempt = ++attempt_;
-    // Probes and a give-up timer of an earlier press go no further: they
-    // would run on under the question and over a module that answers it.
+    // Probes and a give-up of an earlier press go no further: they would
+    // run on under the question and over a module that answers it.
     if (state_ == State::Probing) {
         stopProbing();
         app_.WaitHide();
@@ -68,9 +68,7 @@ void Connection::connectClicked()
     if (answer == Answer::Ok) {
         state_ = State::Probing;
         app_.WaitShow();
-        form1->Timer2->start();
-        sendProbe();
-        form1->Timer1->start();
+        handshake_->start(exchange::handshakePlan());
     } else {
         state_ = State::Choosing;
     }
@@ -82,12 +80,13 @@ void Connection::reportOpenFailure(const OpenResult &result, const QString &path
     ask(app_.form1(), msg::portOpenFailure(text::openFailure(result, path, app_.form1()->selectedWasScanned())));
 }
 
-void Connection::resendTick() { sendProbe(); }
-
-void Connection::giveUpTick()
+void Connection::handshakeEnded(const exchange::Engine::Result &result)
 {
+    // Answered: handshakeCompleted follows. Cancelled or lost: whoever
+    // ended it goes on.
+    if (result.outcome != exchange::Engine::Outcome::GaveUp)
+        return;
     app_.WaitHide();
-    app_.form1()->Timer2->stop();
     state_ = State::Choosing;
     ask(app_.form1(), msg::handshakeGaveUp());
 }
@@ -95,11 +94,7 @@ void Connection::giveUpTick()
 void Connection::handshakeCompleted()
 {
     state_ = State::Connected;
-    stopProbing();
-    WaitWindow *wait = app_.wait();
-    wait->hide();
-    wait->Timer1->stop();
-    wait->setBar(0);
+    app_.wait()->reset();
     app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
     // A module has answered: what was known of another one is no guide, and
@@ -119,7 +114,7 @@ void Connection::reselectPort()
         return;
     ++attempt_;
     state_ = State::Choosing;
-    main->engine()->ConnFlag = 0;
+    main->engine()->expectHandshake();
     main->link()->port()->close();
     main->hide();
     app_.form1()->show();
@@ -136,7 +131,7 @@ void Connection::portLost(const QString &reason)
     stopProbing();
     app_.WaitHide();
     main->busy().unlockAll();
-    main->engine()->ConnFlag = 0;
+    main->engine()->expectHandshake();
     main->link()->clear();
     main->hide();
     app_.form1()->show();

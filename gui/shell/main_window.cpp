@@ -78,8 +78,8 @@ protected:
 MainWindow::MainWindow(WaitWindow *wait)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      link_(new FrameLink(this, this)),
-      engine_(new exchange::Engine(*link_, this, this)),
+      link_(new FrameLink(this)),
+      engine_(new exchange::Engine(*link_, this)),
       wait_(wait)
 {
     setObjectName(QStringLiteral("main"));

@@ -1,10 +1,10 @@
 // The first window: the list of serial ports and the buttons to connect or
-// leave. The connection itself is driven by Connection.
+// leave. The connection itself is driven by Connection, its probe and
+// give-up by the exchange engine's handshake.
 #pragma once
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 namespace kx51 {
@@ -20,8 +20,6 @@ public:
     QPushButton *Command1;  // "连 接"
     QPushButton *Command2;  // "退 出"
     QPushButton *CommandOffline;  // "离线编辑": the main window without a module
-    QTimer *Timer1;         // handshake give-up, 5000 ms
-    QTimer *Timer2;         // handshake resend, 800 ms
 
     // Fills the list; entry 0 always exists ("" when nothing was found).
     // Filled again after a new scan, the list keeps the port chosen when it

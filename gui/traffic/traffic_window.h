@@ -1,13 +1,15 @@
 // The window "通信记录": every frame the tool sends and receives on its
 // line, one line each: the time to the millisecond, the direction, the
 // frame in the sheet's words (junk as junk), what ended a received frame,
-// and the bytes in hex. A password never shows (frame_text.h).
+// and the bytes in hex. A password never shows, whole or in pieces
+// (frame_text.h, secret_mask.h).
 //
 // Closed, it costs nothing: it listens to the frame link only while it is
 // shown, and forgets its record when it is closed.
 #pragma once
 
 #include "core/link/frame_link.h"
+#include "core/protocol/secret_mask.h"
 
 #include <QList>
 #include <QPlainTextEdit>
@@ -41,10 +43,11 @@ private:
     void stopListening();
     void sent(const QByteArray &frame);
     void received(const QByteArray &frame, FrameLink::FrameEnd end);
-    void addLine(const QString &direction, const QString &words, const QByteArray &frame);
+    void addLine(const QString &direction, const QString &words, const QString &hex);
     void save();
 
     FrameLink &link_;
+    SecretMask mask_;
     QList<QMetaObject::Connection> connections_;
 };
 

@@ -7,6 +7,7 @@
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace kx51;
@@ -213,9 +214,12 @@ void SimFaultsTest::replyDelayAndNoPacing()
     const LineClient::Burst burst = line.receive();
     QCOMPARE(burst.bytes, clean[PhoneCount]);
     const double spread = ms(burst.arrivalsNs.last() - burst.arrivalsNs.first());
-    qInfo("no pacing: first byte %.2f ms after the request, 53 bytes within %.2f ms",
-          ms(burst.arrivalsNs.first() - burst.sentNs), spread);
-    QVERIFY(spread < 30);
+    const qsizetype reads = QSet<qint64>(burst.arrivalsNs.begin(), burst.arrivalsNs.end()).size();
+    qInfo("no pacing: first byte %.2f ms after the request, 53 bytes within %.2f ms in %lld reads",
+          ms(burst.arrivalsNs.first() - burst.sentNs), spread, static_cast<long long>(reads));
+    // Written whole, not a byte at a time: it is there to be read in one go,
+    // however late the reader wakes.
+    QVERIFY2(reads <= 2, qPrintable(QString::number(reads)));
 }
 
 void SimFaultsTest::ignoreSetLosesTheRequestsThatCarryTheField_data()
