@@ -4,9 +4,12 @@
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "core/model/text_values.h"
 #include "gui/files/pending_panel.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/model/sheet_model.h"
+#include "gui/phones/phone_page.h"
 #include "gui/kit/wait_window.h"
 #include "gui/service/debug_page.h"
 #include "gui/sheet/sheet.h"
@@ -14,6 +17,7 @@
 #include "gui/shell/main_window.h"
 #include "support/message_script.h"
 #include "support/pty_pair.h"
+#include "support/random_config.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -114,6 +118,8 @@ private slots:
     void alarmTextNeverSplitsACharacter();
     void alarmTextRefusesControlCharacters_data();
     void alarmTextRefusesControlCharacters();
+    void answersAndAConfigurationShowTheSame_data();
+    void answersAndAConfigurationShowTheSame();
 
 private:
     void deliver(const QByteArray &frame);
@@ -671,4 +677,108 @@ void SheetTest::alarmTextRefusesControlCharacters()
 }
 
 QTEST_MAIN(SheetTest)
+namespace {
+
+// Every control of the sheet and the phone page, one line each, in a fixed order.
+QStringList controlsOf(MainWindow &w)
+{
+    const SheetPage &p = w.sheet()->page;
+    QStringList seen;
+    for (int i = 0; i < ChannelCount; ++i) {
+        QString row = QString("ch%1 enable=%2 relay=%3 text=[%4] numbers=").arg(i).arg(int(p.Check6[i]->checkState()))
+                          .arg(p.Combo2[i]->currentIndex()).arg(p.alarmTexts[i]->text());
+        for (int n = 0; n < PhoneCount; ++n)
+            row += p.numbers[n][i]->isChecked() ? '1' : '0';
+        if (isDigitalChannel(i))
+            row += " level=" + QString::number(p.Combo1[i]->currentIndex());
+        else
+            row += " threshold=" + p.threshold(i)->text();
+        seen << row;
+    }
+    for (QLineEdit *box : {p.Text27, p.Text28, p.Text30, p.Text31})
+        seen << box->objectName() + '=' + box->text();
+    for (int n = 1; n <= PhoneCount; ++n)
+        seen << QString("phone%1=%2").arg(n).arg(w.phonePage->number(n)->text());
+    return seen;
+}
+
+ModuleConfig variedConfig()
+{
+    ModuleConfig c = test::randomConfig(51);
+    c.channels[2].enabled = true;
+    c.channels[0].text = "水位过高！";                         // U+FF01: a byte FF on the wire
+    c.channels[1].text = QString(AlarmTextChars, QChar(0x95E8));  // as long as a text may be
+    c.channels[5].text = "前门 开";
+    return c;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(kx51::ModuleConfig)
+
+// The same configuration reaches the sheet two ways: as the answers of a
+// module that holds it (a query), and as a configuration (a file, a backup,
+// office mode). Both show the same controls, except where a module says
+// more than a configuration holds: the spaces it fills a text with stay in
+// the box, and an enable byte 2 shows the greyed third state.
+void SheetTest::answersAndAConfigurationShowTheSame_data()
+{
+    QTest::addColumn<ModuleConfig>("config");
+    QTest::addColumn<int>("paddedChannel");  // the module fills this channel's text with spaces
+    QTest::addColumn<int>("greyedChannel");  // the module answers 2 for this channel's enable
+    QTest::newRow("factory") << factoryConfig() << -1 << -1;
+    QTest::newRow("every field set") << variedConfig() << -1 << -1;
+    QTest::newRow("a text filled with spaces") << variedConfig() << 5 << -1;
+    QTest::newRow("the greyed third state") << variedConfig() << -1 << 2;
+}
+
+void SheetTest::answersAndAConfigurationShowTheSame()
+{
+    QFETCH(ModuleConfig, config);
+    QFETCH(int, paddedChannel);
+    QFETCH(int, greyedChannel);
+
+    // A query's answers, each through the line's dispatch.
+    const auto answerFor = [&](Cmd cmd, int selector) {
+        std::optional<codec::Answer> a = codec::answerOf(cmd, selector, config, {}, QString());
+        QVERIFY(a);
+        if (cmd == Cmd::AlarmMsg && selector == paddedChannel)
+            a->text = config.channels[selector].text.leftJustified(AlarmTextChars + 1, ' ');
+        if (cmd == Cmd::OpenChSend && greyedChannel >= 0)
+            a->enableBytes[greyedChannel] = 2;
+        deliver(codec::answerFrame(*a));
+    };
+    for (Cmd cmd : {Cmd::Alarm, Cmd::MsgV, Cmd::OpenChSend, Cmd::WndCft, Cmd::TimeDelayRead})
+        answerFor(cmd, -1);
+    for (int i = 0; i < ChannelCount; ++i) {
+        answerFor(Cmd::AlarmMsg, i);
+        answerFor(Cmd::MsgSend, i);
+    }
+    for (int n = 0; n < PhoneCount; ++n)
+        answerFor(Cmd::TelNum, n);
+
+    MainWindow opened(wait);
+    opened.model()->showConfig(config, FieldSet::settings() | FieldSet::phones());
+
+    QStringList expected = controlsOf(opened);
+    if (paddedChannel >= 0)
+        expected[paddedChannel].replace(QString("text=[%1]").arg(config.channels[paddedChannel].text),
+                                        QString("text=[%1]").arg(config.channels[paddedChannel].text.leftJustified(
+                                            AlarmTextChars + 1, ' ')));
+    if (greyedChannel >= 0)
+        expected[greyedChannel].replace(QString("enable=%1").arg(int(Qt::Checked)),
+                                        QString("enable=%1").arg(int(Qt::PartiallyChecked)));
+    QCOMPARE(controlsOf(*main), expected);
+    // What either would write is the configuration itself; but a greyed box
+    // is not a ticked one, so a write would leave that channel off.
+    ModuleConfig fromAnswers = main->model()->values();
+    ModuleConfig written = config;
+    if (paddedChannel >= 0)
+        fromAnswers.channels[paddedChannel].text = configText(fromAnswers.channels[paddedChannel].text);
+    if (greyedChannel >= 0)
+        written.channels[greyedChannel].enabled = false;
+    QCOMPARE(fromAnswers, written);
+    QCOMPARE(opened.model()->values(), config);
+}
+
 #include "test_sheet.moc"
