@@ -16,21 +16,8 @@ fi
 out=docs/tour
 mkdir -p "$out"
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "make-screenshots: $*" >&2; exit 1; }
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+fail_prefix="make-screenshots:"
+source scripts/x-session.sh
 window() { xdotool search --onlyvisible --name "$1" | head -n 1; }
 # The window with the frame the window manager gave it, as a small PNG.
 shoot() {
@@ -40,16 +27,9 @@ shoot() {
 }
 
 # Wide enough for the traffic window to open beside the main window.
-Xvfb -displayfd 3 -screen 0 3000x1100x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-within 100 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-within 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-sleep 1
+start_x_session 3000x1100
 # A first run's settings and data: Chinese, nothing remembered.
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" QT_QPA_PLATFORM=xcb
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
 mkdir -p "$HOME"
 
 "$build/sim/kx51-sim" >"$tmp/sim.out" &

@@ -5,33 +5,10 @@
 #   desktop_test.sh KX51
 set -euo pipefail
 kx51=$1
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-within() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+source "$(dirname "$0")/../../scripts/x-session.sh"
 
 # Wide enough for the traffic window to open beside the main window.
-Xvfb -displayfd 3 -screen 0 2560x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-within 100 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
-openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-pids+=($!)
-within 100 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-sleep 1  # a window mapped while openbox is still taking over may never be shown
-export QT_QPA_PLATFORM=xcb
+start_x_session 2560x1024
 
 echo "Escape on the open port list closes the list only"
 "$kx51" "$tmp/port-a" "$tmp/port-b" >"$tmp/kx51.log" 2>&1 &
