@@ -99,12 +99,12 @@ int main(int argc, char *argv[])
         if (!statePath.isEmpty() && !saveStateFile(statePath, changed, why))
             std::fprintf(stderr, "kx51-sim: cannot save state file %s: %s\n", qPrintable(statePath), qPrintable(why));
     });
-    if (!server.open(error))
+    if (!(options.listen.isEmpty() ? server.open(error) : server.listen(options.listen, error)))
         return fail(error);
     if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, server.slavePath(), error))
         return fail(error);
 
-    std::printf("kx51-sim: module on %s\n", qPrintable(server.slavePath()));
+    std::printf("kx51-sim: module on %s\n", qPrintable(server.servedAt()));
     if (!options.linkPath.isEmpty())
         std::printf("kx51-sim: linked as %s\n", qPrintable(options.linkPath));
     std::fflush(stdout);

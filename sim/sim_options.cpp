@@ -49,10 +49,15 @@ SimOptions parseOptions(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         "Simulates the KX51M0203 alarm module on the line side: answers the tool's requests on a\n"
-        "pseudo-terminal at 9600 baud. The first line on stdout ends with the terminal's path.\n"
+        "pseudo-terminal at 9600 baud, or on a TCP port as behind a serial device server (--listen).\n"
+        "The first line on stdout ends with the terminal's path or the address.\n"
         "Runs until SIGINT or SIGTERM. Fault choices repeat for the same --seed.");
     parser.addHelpOption();
     parser.addOptions({
+        {"listen", "Serve the module on ADDRESS (tcp://HOST:PORT; port 0 picks a free one) instead of a "
+                   "terminal, as a serial device server in raw TCP mode would. One client at a time; a "
+                   "new client takes the line over and the old connection is closed.",
+         "ADDRESS"},
         {"link", "Also make PATH a symbolic link to the terminal; removed at exit.", "PATH"},
         {"state", "Load the module's state from FILE (JSON) at start; a missing file means the "
                   "default state. Saved back atomically after every change. A file that cannot "
@@ -90,7 +95,12 @@ SimOptions parseOptions(const QStringList &arguments)
     }
 
     SimOptions o;
+    o.listen = parser.value("listen");
     o.linkPath = parser.value("link");
+    if (!o.listen.isEmpty() && !o.linkPath.isEmpty()) {
+        std::fprintf(stderr, "kx51-sim: --link names a terminal; there is none with --listen\n");
+        std::exit(UsageError);
+    }
     o.statePath = parser.value("state");
     o.logPath = parser.value("log");
     o.blank = parser.isSet("blank");
