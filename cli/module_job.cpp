@@ -3,6 +3,7 @@
 #include "core/store/data_folder.h"
 #include "core/config/from_answers.h"
 #include "core/exchange/plans.h"
+#include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/frame_text.h"
 
@@ -53,11 +54,44 @@ void ModuleJob::start()
         emit progress(QStringLiteral("%1 %2/%3").arg(phase_).arg(index + 1).arg(plan_.steps.size()));
     });
 
-    const OpenResult opened = link_->port()->open(port());
-    if (!opened.ok()) {
-        finish(ExitPort, text::openFailure(opened, port()));
+    const QString where = options_.address.isEmpty() ? port() : options_.address;
+    if (where != port())
+        report_.address = where;
+    QString error;
+    const std::optional<LineAddress> address = parseLineAddress(where, &error);
+    if (!address) {
+        finish(ExitUsage, error);
         return;
     }
+    if (address->isNetwork()) {
+        startNetwork(*address);
+        return;
+    }
+    const OpenResult opened = link_->port()->open(where);
+    if (!opened.ok()) {
+        finish(ExitPort, text::openFailure(opened, where));
+        return;
+    }
+    this->opened();
+}
+
+void ModuleJob::startNetwork(const LineAddress &address)
+{
+    network_ = new NetworkLine(this);
+    link_->setLine(network_);
+    // A server passes bytes on by its own timers and a network adds jitter:
+    // an answer ends at its last byte, and the quiet time (the address's,
+    // --fast or not) only ends a frame that arrives cut.
+    link_->setLengthAware(true);
+    link_->setQuietMs(address.quietMs);
+    connect(network_, &NetworkLine::opened, this, &ModuleJob::opened);
+    connect(network_, &NetworkLine::openFailed, this,
+            [this, address](const NetworkOpenResult &r) { finish(ExitPort, text::networkOpenFailure(r, address)); });
+    network_->open(address);
+}
+
+void ModuleJob::opened()
+{
     const QString logPath =
         datedFile(options_.logFolder, port(), QDateTime::currentDateTime(), QStringLiteral(".log"));
     log_ = std::make_unique<FrameLog>(logPath);
@@ -65,7 +99,8 @@ void ModuleJob::start()
         report_.logPath = logPath;
     else
         report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(logPath, log_->error());
-    log_->note(QStringLiteral("kx51ctl %1 on %2%3").arg(options_.command, port(),
+    const QString where = report_.address.isEmpty() ? port() : QStringLiteral("%1 (%2)").arg(port(), report_.address);
+    log_->note(QStringLiteral("kx51ctl %1 on %2%3").arg(options_.command, where,
                                                          options_.fast ? QStringLiteral(" (--fast)") : QString()));
     begin();
 }
@@ -73,6 +108,11 @@ void ModuleJob::start()
 void ModuleJob::interrupt()
 {
     interrupted_ = true;
+    if (network_ && network_->isOpening()) {
+        network_->close();
+        finish(ExitInterrupted, QStringLiteral("已中断"));
+        return;
+    }
     if (engine_ && engine_->busy())
         engine_->cancel();
 }
@@ -146,7 +186,7 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
     case Outcome::Done: return {ExitOk, {}};
     case Outcome::Cancelled: return {ExitInterrupted, QStringLiteral("已中断")};
     case Outcome::LineLost:
-        return {ExitPort, text::portLost(lostReason_.isEmpty() ? QStringLiteral("发送失败") : lostReason_)};
+        return {ExitPort, text::lineLost(link_->line()->name(), lostReason_.isEmpty() ? QStringLiteral("发送失败") : lostReason_)};
     case Outcome::GaveUp: {
         const QByteArray request =
             r.failedStep >= 0 && r.failedStep < plan_.steps.size() ? plan_.steps[r.failedStep].request : QByteArray();
@@ -178,7 +218,7 @@ void ModuleJob::finish(int exitCode, const QString &message)
     if (engine_ && engine_->busy())
         engine_->cancel();
     if (link_)
-        link_->port()->close();
+        link_->line()->close();
     if (log_)
         log_->note(QStringLiteral("end: %1%2").arg(statusWord(exitCode),
                                                    message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message)));
