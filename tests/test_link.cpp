@@ -151,6 +151,12 @@ void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()
     pty->write(frame(5, 3, "1"));
     QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 2, 1000);
     QCOMPARE(frames[1], frame(5, 3, "1"));
+    // Two answers that arrive together, as a network line delivers them,
+    // are two frames.
+    pty->write(frame(10, 3, "\x33") + frame(13, 3, "\x01"));
+    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 4, 1000);
+    QCOMPARE(frames[2], frame(10, 3, "\x33"));
+    QCOMPARE(frames[3], frame(13, 3, "\x01"));
 }
 
 void LinkTest::everyFrameSaysWhatEndedIt_data()

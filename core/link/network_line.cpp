@@ -106,24 +106,28 @@ void NetworkLine::onReadyRead()
         QByteArray data;
         QList<telnet::Command> commands;
         parser_.feed(bytes, data, commands);
+        // Bytes before the line is set up belong to no frame; those after
+        // the last acknowledgement, in the same read, do.
+        qsizetype lineDataFrom = open_ ? 0 : data.size();
         for (const telnet::Command &c : commands) {
             const QByteArray reply = comPort_.handle(c);
             if (!reply.isEmpty())
                 sendRaw(reply);
             if (generation != generation_)
                 return;  // the answer met a dead connection
-        }
-        if (open_) {
-            inbox_ += data;
-        } else if (opening_) {
-            // Bytes before the line is set up belong to no frame; what a
-            // server says there explains a refusal.
-            keepFirstWords(data);
-            if (comPort_.status() == telnet::ComPortClient::Status::Ready)
+            if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Ready) {
+                lineDataFrom = c.dataBefore;
                 finishOpen({});
-            else if (comPort_.status() == telnet::ComPortClient::Status::Refused)
+            } else if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Refused) {
+                keepFirstWords(data);
                 finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
+                return;
+            }
         }
+        if (opening_)
+            keepFirstWords(data);  // what a server says there explains a refusal
+        else if (open_)
+            inbox_ += data.mid(lineDataFrom);
     }
     if (open_ && generation == generation_ && !inbox_.isEmpty())
         emit readyRead();
@@ -175,22 +179,29 @@ void NetworkLine::finishOpen(const NetworkOpenResult &result)
     if (result.ok()) {
         open_ = true;
         firstWords_.clear();
-        emit opened();
+        later([this] { emit opened(); });
         return;
     }
     close();
-    emit openFailed(result);
+    later([this, result] { emit openFailed(result); });
 }
 
 void NetworkLine::loseLine(const QString &reason)
 {
     close();
+    later([this, reason] { emit lost(reason); });
+}
+
+void NetworkLine::later(const std::function<void()> &signal)
+{
+    // Whoever hears it may wait on the user; never inside a read or a
+    // write of the line. A later open or close makes it void.
     const quint64 generation = generation_;
     QMetaObject::invokeMethod(
         this,
-        [this, reason, generation] {
+        [this, signal, generation] {
             if (generation == generation_)
-                emit lost(reason);
+                signal();
         },
         Qt::QueuedConnection);
 }

@@ -4,7 +4,7 @@
 //
 // Opening takes time (a name to look up, a connection, the settings), so it
 // never blocks: open() starts it and opened() or openFailed() ends it, both
-// from the event loop. close() stops an open under way silently. Once open
+// queued. close() stops an open under way silently. Once open
 // the line behaves as every Line: a failure closes it and is reported once
 // by lost(), queued.
 //
@@ -20,6 +20,7 @@
 
 #include <QAbstractSocket>
 #include <QTimer>
+#include <functional>
 
 class QTcpSocket;
 
@@ -75,6 +76,7 @@ private:
     void onOpenTimeout();
     void finishOpen(const NetworkOpenResult &result);
     void loseLine(const QString &reason);
+    void later(const std::function<void()> &signal);
     void sendRaw(const QByteArray &bytes);
     void tuneSocket();
     void keepFirstWords(const QByteArray &bytes);

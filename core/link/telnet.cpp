@@ -104,7 +104,7 @@ void Parser::feed(QByteArrayView bytes, QByteArray &data, QList<Command> &comman
             }
             break;
         case State::Option:
-            commands.append({verb_, b, {}});
+            commands.append({verb_, b, {}, data.size()});
             state_ = State::Data;
             break;
         case State::SbOption:
@@ -125,7 +125,7 @@ void Parser::feed(QByteArrayView bytes, QByteArray &data, QList<Command> &comman
                 state_ = State::Sb;
             } else if (b == SE) {
                 if (sb_.size() < MaxSubnegotiation)
-                    commands.append({SB, sbOption_, sb_});
+                    commands.append({SB, sbOption_, sb_, data.size()});
                 sb_.clear();
                 state_ = State::Data;
             } else {

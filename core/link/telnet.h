@@ -31,7 +31,7 @@ struct Command {
     quint8 verb = 0;
     quint8 option = 0;
     QByteArray payload;
-    bool operator==(const Command &) const = default;
+    qsizetype dataBefore = 0;  // data bytes of the same feed that came before it
 };
 
 // Splits what a Telnet peer sends into data and commands. A command or a
