@@ -67,6 +67,11 @@ bool NetworkLine::write(const QByteArray &bytes)
 {
     if (!open_)
         return false;
+    if (serverHasClosed()) {
+        // The kernel would take the frame and the server never see it.
+        loseLine(serverClosedReason());
+        return false;
+    }
     const quint64 generation = generation_;
     const QByteArray wire = address_.kind == LineAddress::Kind::Rfc2217 ? telnet::escape(bytes) : bytes;
     const bool taken = socket_->write(wire) == wire.size();
@@ -83,6 +88,15 @@ qint64 NetworkLine::read(char *into, qint64 max)
     std::memcpy(into, inbox_.constData(), size_t(n));
     inbox_.remove(0, n);
     return n;
+}
+
+bool NetworkLine::serverHasClosed() const
+{
+    // An end of stream waiting unread (and nothing before it) means the
+    // server has closed; the socket learns it only on its next read.
+    const int fd = int(socket_->socketDescriptor());
+    char byte;
+    return fd >= 0 && socket_->bytesAvailable() == 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
 void NetworkLine::onConnected()

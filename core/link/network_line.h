@@ -79,6 +79,7 @@ private:
     void later(const std::function<void()> &signal);
     void sendRaw(const QByteArray &bytes);
     void tuneSocket();
+    bool serverHasClosed() const;
     void keepFirstWords(const QByteArray &bytes);
     QString serverWords() const;
 

@@ -1,5 +1,6 @@
 #include "gui/kit/messages.h"
 
+#include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,10 @@ Message handshakeGaveUp()
 // The port texts are shared with the command line.
 Message portOpenFailure(const QString &text) { return {text, Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 
-Message portLost(const QString &reason) { return {text::portLost(reason), Buttons::Ok, Icon::Warning, PortErrorTitle}; }
+Message lineLost(const QString &lineName, const QString &reason)
+{
+    return {text::lineLost(lineName, reason), Buttons::Ok, Icon::Warning, PortErrorTitle};
+}
 
 Message confirmReselectPort()
 {
