@@ -120,8 +120,12 @@ void NetworkLine::onReadyRead()
         QByteArray data;
         QList<telnet::Command> commands;
         parser_.feed(bytes, data, commands);
-        // Bytes before the line is set up belong to no frame; those after
-        // the last acknowledgement, in the same read, do.
+        // Bytes before the line is set up belong to no frame, but what a
+        // server says there explains why it turns the client away (kept
+        // first: answering its commands may meet the closed connection).
+        // Bytes after the last acknowledgement, in the same read, are data.
+        if (opening_)
+            keepFirstWords(data);
         qsizetype lineDataFrom = open_ ? 0 : data.size();
         for (const telnet::Command &c : commands) {
             const QByteArray reply = comPort_.handle(c);
@@ -133,14 +137,11 @@ void NetworkLine::onReadyRead()
                 lineDataFrom = c.dataBefore;
                 finishOpen({});
             } else if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Refused) {
-                keepFirstWords(data);
                 finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
                 return;
             }
         }
-        if (opening_)
-            keepFirstWords(data);  // what a server says there explains a refusal
-        else if (open_)
+        if (open_)
             inbox_ += data.mid(lineDataFrom);
     }
     if (open_ && generation == generation_ && !inbox_.isEmpty())

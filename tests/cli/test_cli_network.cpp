@@ -30,6 +30,8 @@ private slots:
     void fleetGoesByName();
     void failuresArePortErrors_data();
     void failuresArePortErrors();
+    void secondClientOfABusyPort_data();
+    void secondClientOfABusyPort();
 };
 
 void CliNetworkTest::readOverTheNetworkEqualsTheTerminal()
@@ -164,6 +166,37 @@ void CliNetworkTest::failuresArePortErrors()
     QVERIFY2(r.errText().contains(told), qPrintable(r.errText()));
     if (sim)
         QVERIFY(sim->requests().isEmpty() == (scheme == "rfc2217"));
+}
+
+void CliNetworkTest::secondClientOfABusyPort_data()
+{
+    QTest::addColumn<bool>("kickOldUser");
+    QTest::newRow("turned away") << false;
+    QTest::newRow("takes the port over") << true;
+}
+
+void CliNetworkTest::secondClientOfABusyPort()
+{
+    // ser2net serves one client a port; a second is turned away with a word,
+    // or, with kickolduser, takes the port and the first is cut off.
+    QFETCH(bool, kickOldUser);
+    SimProcess sim;
+    Ser2netProcess server(sim.path(), kickOldUser ? QStringList{"kickolduser: true"} : QStringList{});
+    QVERIFY2(server.isReady(), qPrintable(server.error()));
+    Kx51ctl first, second;
+    first.start({"read", "--no-phones", "--port", server.rfc2217Address()});
+    QVERIFY(QTest::qWaitFor([&] { return sim.requests().size() >= 3; }, 10000));
+    const CliResult late = second.run({"read", "--no-phones", "--port", server.rfc2217Address()});
+    const CliResult early = first.wait();
+
+    const CliResult &cut = kickOldUser ? early : late;
+    const CliResult &whole = kickOldUser ? late : early;
+    QCOMPARE(whole.exitCode, 0);
+    QCOMPARE((diff(configOfState(whole.json()), configOfState(sim.state())) & FieldSet::settings()).size(), 0);
+    QCOMPARE(cut.exitCode, 3);
+    const QString told = kickOldUser ? QStringLiteral("与模块的网络连接已断开（服务器关闭了连接，可能有另一个客户端接管了这个端口）")
+                                     : QStringLiteral("接受连接后随即关闭了它（服务器说：“Port already in use”）");
+    QVERIFY2(cut.errText().contains(told), qPrintable(cut.errText()));
 }
 
 QTEST_GUILESS_MAIN(CliNetworkTest)
