@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
