@@ -316,7 +316,15 @@ void LineServer::finishPart()
 
 qint64 LineServer::nextByteDueNs() const
 {
-    return options_.pacing ? partStartNs_ + lineNs(sent_) : partStartNs_;
+    if (!options_.pacing)
+        return partStartNs_;
+    // Behind a TCP port the bytes of an answer (or of a part of a split one)
+    // leave together once the modelled line has carried the last of them,
+    // as a server forwards what its serial port gathered; on a terminal
+    // each byte leaves on its own deadline.
+    if (listener_ >= 0)
+        return partStartNs_ + lineNs(pending_.front().parts[part_].bytes.size() - 1);
+    return partStartNs_ + lineNs(sent_);
 }
 
 void LineServer::sendDue(qint64 nowNs)

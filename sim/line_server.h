@@ -9,7 +9,9 @@
 // reports SIGINT and SIGTERM.
 //
 // On TCP one client holds the line at a time; a new client takes it over and
-// the old connection is closed, as converters that kick the old user do.
+// the old connection is closed, as converters that kick the old user do. An
+// answer is sent there in one piece when the modelled line has carried its
+// last byte, as a server passes on what its serial port gathered.
 #pragma once
 
 #include "sim/answer_faults.h"

@@ -56,7 +56,8 @@ SimOptions parseOptions(const QStringList &arguments)
     parser.addOptions({
         {"listen", "Serve the module on ADDRESS (tcp://HOST:PORT; port 0 picks a free one) instead of a "
                    "terminal, as a serial device server in raw TCP mode would. One client at a time; a "
-                   "new client takes the line over and the old connection is closed.",
+                   "new client takes the line over and the old connection is closed. An answer leaves in one piece once "
+                   "the modelled line has carried its last byte.",
          "ADDRESS"},
         {"link", "Also make PATH a symbolic link to the terminal; removed at exit.", "PATH"},
         {"state", "Load the module's state from FILE (JSON) at start; a missing file means the "
