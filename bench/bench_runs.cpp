@@ -133,16 +133,23 @@ QList<Run> queryOverRfc2217Runs(int runs)
     SimProcess direct;
     const QList<Run> overTerminal = timedQueries(direct, direct.path(), runs, true);
     report("query over the terminal, answers ended by their length", overTerminal);
-
-    SimProcess behind;
-    test::Ser2netProcess server(behind.path());
-    if (!server.isReady())
-        return {{0, 0, false, server.error()}};
-    QList<Run> out = timedQueries(behind, server.rfc2217Address(), runs, false);
     const double reference = medianSeconds(overTerminal);
-    for (Run &r : out)
-        r.floor = reference;
-    return out;
+
+    // ser2net passes bytes on once the line has been quiet for two
+    // characters, or after 20 ms (its chardelay); without it, each byte
+    // as it comes, which shows what the tool's own path costs.
+    const auto through = [&](const QStringList &options) {
+        SimProcess behind;
+        test::Ser2netProcess server(behind.path(), options);
+        if (!server.isReady())
+            return QList<Run>{{0, 0, false, server.error()}};
+        QList<Run> out = timedQueries(behind, server.rfc2217Address(), runs, false);
+        for (Run &r : out)
+            r.floor = reference;
+        return out;
+    };
+    report("query --transport rfc2217, ser2net without chardelay", through({"chardelay: false"}));
+    return through({});
 }
 
 namespace {

@@ -18,7 +18,8 @@ QList<Run> queryRuns(int runs);
 // The same through ser2net's RFC 2217 port on the simulator's terminal; each
 // run's reference is the median of as many runs over the terminal itself
 // with the framing of a network line (printed first), so the ratio is what
-// the network path costs.
+// the network path costs: first with ser2net passing each byte on as it
+// comes (printed), then with its default packing (returned).
 QList<Run> queryOverRfc2217Runs(int runs);
 // "设  置" with every field marked, repeated.
 QList<Run> writeRuns(int runs);

@@ -113,6 +113,12 @@ void NetworkLine::onConnected()
 void NetworkLine::onReadyRead()
 {
     const quint64 generation = generation_;
+    // Acknowledged at once: a server that holds its next bytes until the
+    // last are acknowledged (Nagle) would otherwise wait for the delayed
+    // acknowledgement, some 40 ms, in the middle of a short answer. The
+    // kernel drops this mode again by itself, so it is asked for each read.
+    if (const int fd = int(socket_->socketDescriptor()); fd >= 0)
+        setIntOption(fd, IPPROTO_TCP, TCP_QUICKACK, 1);
     const QByteArray bytes = socket_->readAll();
     if (address_.kind == LineAddress::Kind::RawTcp) {
         if (open_)
