@@ -153,6 +153,7 @@ void PortWindow::listAddress(const QString &address)
     const int row = Combo1->count() - 1;
     Combo1->setItemData(row, address, KeyRole);
     Combo1->setItemData(row, true, GivenRole);
+    Combo1->setItemData(row, address, Qt::ToolTipRole);  // the box may be narrower
 }
 
 bool PortWindow::takeTypedAddress(QString &error)
