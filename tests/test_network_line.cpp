@@ -9,6 +9,12 @@
 #include "support/ser2net_process.h"
 
 #include <QSignalSpy>
+#include <arpa/inet.h>
+#include <array>
+#include <netinet/in.h>
+#include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -84,6 +90,41 @@ private:
     QTcpServer server_;
     QList<QByteArray> chunks_;
     bool closeAfter_;
+};
+
+// A port whose queue of connections is full: the kernel drops every new
+// connection attempt unanswered, as a host behind a dead route would.
+class FullServer {
+public:
+    FullServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        ::bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &length);
+        port_ = ntohs(a.sin_port);
+        for (int &fd : fillers_) {
+            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        }
+        QTest::qWait(100);
+    }
+    ~FullServer()
+    {
+        for (int fd : fillers_)
+            ::close(fd);
+        ::close(listener_);
+    }
+    quint16 port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    std::array<int, 3> fillers_{};
+    quint16 port_ = 0;
 };
 
 LineAddress addressOf(const QString &text)
@@ -226,6 +267,8 @@ void NetworkLineTest::everyFailureIsTold_data()
                                  << true << int(NetworkFailure::ClosedByServer) << "服务器说：“Port already in use”";
     QTest::newRow("connection refused") << "refused" << QList<QByteArray>{} << false << int(NetworkFailure::Refused)
                                         << "拒绝了连接";
+    QTest::newRow("no answer to the connection") << "full" << QList<QByteArray>{} << false
+                                                 << int(NetworkFailure::TimedOut) << "在 0.4 秒内没有应答";
     QTest::newRow("name not found") << "no-such-host" << QList<QByteArray>{} << false
                                     << int(NetworkFailure::NameNotFound) << "找不到主机 kx51-no-such-host.invalid";
 }
@@ -243,6 +286,11 @@ void NetworkLineTest::everyFailureIsTold()
         address = QStringLiteral("tcp://127.0.0.1:%1").arg(test::freeLoopbackPort());
     if (scheme == "no-such-host")
         address = QStringLiteral("tcp://kx51-no-such-host.invalid:4001");
+    std::optional<FullServer> full;
+    if (scheme == "full") {
+        full.emplace();
+        address = QStringLiteral("tcp://127.0.0.1:%1").arg(full->port());
+    }
     // Short, except where a resolver may take its time.
     const int timeoutMs = scheme == "no-such-host" ? 20000 : 400;
     NetworkLine line;
