@@ -14,42 +14,45 @@ cd "$(dirname "$0")"
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools \
   fonts-wqy-microhei qt6-translations-l10n
 
-# Says how far the build of each program has come, on one line of stderr,
-# while it compiles; a build with nothing to do says nothing. Make builds
-# the programs one after the other, each with its own percentage.
-programs=(kx51 kx51-sim kx51ctl)
+# Says how far the build has come, on one line of stderr, while it
+# compiles: one figure for the three programs together, which only grows; a
+# build with nothing to do says nothing.
 show_progress() {
-  local busy="" line percent next=0
+  local shown=-1 line percent
   while IFS= read -r line; do
     case "$line" in
-      *"Built target ${programs[$next]:-}")
-        next=$((next + 1))
-        ;;
-      "["*"%] Building "*|"["*"%] Linking "*)
+      "["*"%] "*)
         percent=${line#[}
         percent=${percent%%%]*}
-        printf '\rBuilding %-8s %3d%%' "${programs[$next]:-}" "$percent" >&2
-        busy=1
+        percent=$((10#${percent// /}))
+        if [ "$percent" -gt "$shown" ]; then
+          shown=$percent
+          printf '\rBuilding kx51, kx51-sim and kx51ctl: %3d%%' "$shown" >&2
+        fi
         ;;
     esac
   done
-  if [ -n "$busy" ]; then printf '\rBuilt kx51, kx51-sim and kx51ctl.\n' >&2; fi
+  if [ "$shown" -ge 0 ]; then printf '\rBuilt kx51, kx51-sim and kx51ctl.          \n' >&2; fi
 }
 
 build=build-release
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "Configuring the build in $build (first run only)..." >&2
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  echo "Building kx51, the simulator and kx51ctl (a minute or two the first time)..." >&2
+  echo "Building kx51, the simulator and kx51ctl: the first time takes a while (27 minutes measured on two busy cores)..." >&2
 fi
-cmake --build "$build" -j"$(nproc)" --target "${programs[@]}" | show_progress
+cmake --build "$build" -j"$(nproc)" --target programs | show_progress
 
 if [ $# -gt 0 ]; then
   exec "$build/kx51" "$@"
 fi
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/kx51"
+# The simulator's state holds its password in clear: the folder and the
+# file are the user's alone, and older, looser ones are tightened.
 mkdir -p "$data"
+chmod 700 "$data"
+if [ -f "$data/simulator-state.json" ]; then chmod 600 "$data/simulator-state.json"; fi
 out=$(mktemp)
 "$build/sim/kx51-sim" --state "$data/simulator-state.json" >"$out" &
 sim=$!

@@ -12,8 +12,8 @@
 #include "soak.h"
 
 #include "core/model/fields.h"
-#include "core/config/from_answers.h"
 #include "core/exchange/engine.h"
+#include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "support/random_config.h"
@@ -68,11 +68,7 @@ public:
         : number_(number), sim_(faults), engine_(link_), seeds_(std::move(seeds)), totals_(totals),
           finishedAll_(std::move(finishedAll))
     {
-        engine_.ConnFlag = 1;  // no handshake without the windows
-        connect(&engine_, &Engine::answered, this, [this](const QByteArray &answer) {
-            if (phase_ == Phase::ReadBack)
-                readFields_.insert(applyAnswer(read_, answer));
-        });
+        engine_.assumeAnswered();  // no handshake without the windows
         connect(&engine_, &Engine::finished, this, &SoakLine::runEnded);
         std::printf("line %d: %s\n", number_, qPrintable(faults.join(' ')));
         if (sim_.path().isEmpty() || !link_.port()->open(sim_.path()).ok()) {
@@ -92,6 +88,15 @@ private:
         QTimer::singleShot(0, this, [this, plan] { engine_.start(plan); });
     }
 
+    // Reads the fields into what the earlier rounds read.
+    void readSoon(const FieldSet &fields)
+    {
+        QTimer::singleShot(0, this, [this, fields] {
+            reading_ = std::make_unique<exchange::ModuleRead>(engine_, fields);
+            reading_->start(read_);
+        });
+    }
+
     void nextConfig()
     {
         if (seeds_.isEmpty()) {
@@ -102,7 +107,8 @@ private:
         written_ = test::randomConfig(seed_);
         retries_ = 0;
         phase_ = Phase::Settings;
-        startSoon(exchange::writePlan(written_, FieldSet::settings()));
+        const int firstPauseMs = engine_.paceIntervalMs(exchange::Pace::Write);
+        startSoon(exchange::writePlan(written_, FieldSet::settings(), {}, firstPauseMs));
     }
 
     void runEnded(const Engine::Result &result)
@@ -125,15 +131,17 @@ private:
             read_ = {};
             readFields_ = {};
             round_ = 1;
-            startSoon(exchange::readBackPlan(FieldSet::all()));
+            readSoon(FieldSet::all());
             return;
         case Phase::ReadBack: {
+            read_ = reading_->config();
+            readFields_.insert(reading_->read());
             const FieldSet unread = FieldSet::all() - readFields_;
             if (!unread.isEmpty() && round_ < MaxReadRounds) {
                 ++round_;
                 ++retries_;
                 ++totals_.rereads;
-                startSoon(exchange::readBackPlan(unread));
+                readSoon(unread);
                 return;
             }
             compare();
@@ -173,6 +181,7 @@ private:
     test::SimProcess sim_;
     FrameLink link_;
     Engine engine_;
+    std::unique_ptr<exchange::ModuleRead> reading_;
     QList<quint32> seeds_;
     Totals &totals_;
     std::function<void()> finishedAll_;

@@ -58,6 +58,7 @@ QString exitCodeLines()
         {ExitSilent, QStringLiteral("模块无应答（每个请求最多发送 3 次）")},
         {ExitMismatch, QStringLiteral("写入后读回的值与文件不同")},
         {ExitFleet, QStringLiteral("多个模块的结果不一致（部分模块失败），见汇总表")},
+        {ExitUnsent, QStringLiteral("写入走完了，但有要写入的参数没有发送（其余已写入），见结果表")},
         {ExitInterrupted, QStringLiteral("被 Ctrl+C 中断：当前帧发送完后停止，并报告已写入和未写入的参数")},
     };
     QString out;
@@ -189,8 +190,8 @@ QString generalHelp()
     }
     out += QStringLiteral("\n全局选项（可用于每个命令，可写在命令前后）：\n") + optionLines(pointers(globalOptions()));
     out += QStringLiteral(
-        "\n不给 --port 时使用本机唯一的串口；有多个串口时列出它们并退出。给出多个串口时，各模块同时进行，"
-        "一个模块失败不影响其它模块，最后输出汇总表（串口、结果、写入、校验、用时）。\n"
+        "\n不给 --port 时使用本机唯一的串口，并在标准错误上说明用的是哪一个；有多个串口时列出它们并退出。给出多个串口时，各模块同时进行，"
+        "一个模块失败不影响其它模块，最后输出汇总表（串口、结果、写入、校验、校验不符、未写入、用时）。\n"
         "\n结果输出到标准输出；进度（仅在终端上）、提示和错误输出到标准错误。\n"
         "备份、通信日志在数据文件夹中（~/.local/share/kx51 下的 backups 和 logs）。\n"
         "\n退出码：\n");

@@ -10,7 +10,7 @@ QString configTable(const ModuleConfig &c, const FieldSet &fields)
     QString out;
     TextTable channels({QStringLiteral("通道"), QStringLiteral("通道有效"), QStringLiteral("报警电平"),
                         QStringLiteral("报警继电器"), QStringLiteral("报警号码"), QStringLiteral("报警信息")});
-    for (int i = 0; i < ChannelCount; ++i) {
+    for (int i : SheetOrder) {
         if (!fields.intersects(FieldSet::channel(i)))
             continue;
         channels.addRow({channelName(i), valueText(c, {FieldKind::Enabled, i}), valueText(c, levelOrThreshold(i)),

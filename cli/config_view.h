@@ -9,8 +9,9 @@
 
 namespace kx51::cli {
 
-// The sheet as a table: one row a channel (通道有效, 报警电平, 报警继电器,
-// 报警号码, 报警信息), then the four values below the grid, then the phone
+// The sheet as a table: one row a channel, in the order of the sheet's rows
+// (通道有效, 报警电平, 报警继电器, 报警号码, 报警信息), then the four values
+// below the grid, then the phone
 // numbers when `fields` holds them.
 QString configTable(const ModuleConfig &config, const FieldSet &fields);
 

@@ -14,6 +14,7 @@ QString statusWord(int code)
     case ExitSilent: return QStringLiteral("silent");
     case ExitMismatch: return QStringLiteral("mismatch");
     case ExitFleet: return QStringLiteral("fleet");
+    case ExitUnsent: return QStringLiteral("unsent");
     case ExitInterrupted: return QStringLiteral("interrupted");
     }
     return QStringLiteral("error");
@@ -29,6 +30,7 @@ QString statusText(int code)
     case ExitSilent: return QStringLiteral("模块无应答");
     case ExitMismatch: return QStringLiteral("校验不符");
     case ExitFleet: return QStringLiteral("部分模块失败");
+    case ExitUnsent: return QStringLiteral("有参数未写入");
     case ExitInterrupted: return QStringLiteral("已中断");
     }
     return QStringLiteral("错误");

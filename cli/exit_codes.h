@@ -14,11 +14,12 @@ enum ExitCode : int {
     ExitSilent = 4,        // the module gave no valid answer
     ExitMismatch = 5,      // a written field reads back differently
     ExitFleet = 6,         // several modules did not all end alike
+    ExitUnsent = 7,        // the run went to its end, but a field it meant to write was not sent
     ExitInterrupted = 130, // Ctrl+C (SIGINT) or SIGTERM
 };
 
 // "ok", "differs", "usage", "port", "silent", "mismatch", "fleet",
-// "interrupted": the status word of --json output.
+// "unsent", "interrupted": the status word of --json output.
 QString statusWord(int code);
 // The result column of the summary table: "成功", "模块无应答" ...
 QString statusText(int code);

@@ -20,15 +20,18 @@ bool isFailure(int code) { return code != ExitOk && code != ExitDiffers; }
 
 void printMessages(const ModuleReport &r, Console &console, bool withPort)
 {
-    const QString prefix = withPort ? r.port + QStringLiteral("：") : QString();
+    // Port and silence messages name their port already.
+    const auto named = [&](const QString &text) {
+        return withPort && !text.contains(r.port) ? r.port + QStringLiteral("：") + text : text;
+    };
     for (const QString &note : r.notes)
-        console.note(prefix + note);
+        console.note(named(note));
     if (r.message.isEmpty())
         return;
     if (isFailure(r.exitCode))
-        console.error(prefix + r.message);
+        console.error(named(r.message));
     else
-        console.note(prefix + r.message);
+        console.note(named(r.message));
 }
 
 void printSingle(const ModuleReport &r, Console &console, bool json)
@@ -65,10 +68,10 @@ void printSeveral(const QList<ModuleReport> &reports, int exitCode, Console &con
 QString summaryTable(const QList<ModuleReport> &reports)
 {
     TextTable table({QStringLiteral("串口"), QStringLiteral("结果"), QStringLiteral("写入"), QStringLiteral("校验"),
-                     QStringLiteral("用时")});
+                     QStringLiteral("校验不符"), QStringLiteral("未写入"), QStringLiteral("用时")});
     for (const ModuleReport &r : reports) {
-        table.addRow({r.port, statusText(r.exitCode), count(r.written), count(r.verified),
-                      QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1)});
+        table.addRow({r.port, statusText(r.exitCode), count(r.written), count(r.verified), count(r.mismatched),
+                      count(r.unsent), QStringLiteral("%1 s").arg(r.seconds, 0, 'f', 1)});
     }
     return table.render();
 }
@@ -87,6 +90,10 @@ QJsonObject moduleJson(const ModuleReport &r)
         o["written"] = r.written;
     if (r.verified >= 0)
         o["verified"] = r.verified;
+    if (r.mismatched >= 0)
+        o["mismatched"] = r.mismatched;
+    if (r.unsent >= 0)
+        o["unsent"] = r.unsent;
     if (r.jsonIsDocument) {
         if (!r.json.isEmpty())
             o["config"] = r.json;

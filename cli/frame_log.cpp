@@ -1,15 +1,17 @@
 #include "cli/frame_log.h"
 
-#include "core/protocol/frame_text.h"
-
 #include <QDateTime>
 
 namespace kx51::cli {
 
 FrameLog::FrameLog(const QString &path) : file_(path)
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // The traffic of a line (phone numbers, alarm texts) is the user's alone.
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, ownerOnly))
         error_ = file_.errorString();
+    else
+        file_.setPermissions(ownerOnly);
 }
 
 void FrameLog::note(const QString &text)
@@ -22,7 +24,7 @@ void FrameLog::note(const QString &text)
 void FrameLog::frame(bool sent, const QByteArray &bytes)
 {
     line(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
-         (sent ? QStringLiteral(" tx ") : QStringLiteral(" rx ")) + maskedHex(bytes));
+         (sent ? QStringLiteral(" tx ") + mask_.sentHex(bytes) : QStringLiteral(" rx ") + mask_.receivedHex(bytes)));
 }
 
 void FrameLog::line(const QString &text)

@@ -1,8 +1,10 @@
 // The record of one port's line: every frame sent and gathered, one line
 // each, "<date time.ms> tx|rx <hex bytes>", and "#" lines for what the
 // command did. The payload of a password frame is never written: its bytes
-// show as "**" (maskedHex).
+// show as "**", also in the pieces of a password answer (SecretMask).
 #pragma once
+
+#include "core/protocol/secret_mask.h"
 
 #include <QFile>
 #include <QString>
@@ -27,6 +29,7 @@ private:
 
     QFile file_;
     QString error_;
+    SecretMask mask_;
 };
 
 }  // namespace kx51::cli

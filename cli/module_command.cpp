@@ -16,6 +16,8 @@ int runOnModules(const Invocation &inv, Context &context, const JobMaker &make)
         context.console.error(choice.error);
         return choice.exitCode;
     }
+    if (!choice.note.isEmpty())
+        context.console.note(choice.note);
     LineOptions options;
     options.fast = inv.fast;
     options.logFolder = inv.logFolder.isEmpty() ? defaultLogFolder() : inv.logFolder;

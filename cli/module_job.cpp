@@ -1,11 +1,11 @@
 #include "cli/module_job.h"
 
-#include "core/store/data_folder.h"
-#include "core/config/from_answers.h"
+#include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
 #include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/frame_text.h"
+#include "core/store/data_folder.h"
 
 #include <QDateTime>
 
@@ -27,12 +27,28 @@ ModuleJob::ModuleJob(const QString &port, const LineOptions &options, QObject *p
 
 ModuleJob::~ModuleJob() = default;
 
+QString ModuleJob::namingPort(const QString &message) const
+{
+    // The windows' texts for a busy or missing port name none: the window
+    // shows which one was chosen. Here it may have been chosen for the user,
+    // or be one of a fleet known by the names of a --ports-from file.
+    if (message.contains(port()))
+        return message;
+    if (!network_)
+        return QStringLiteral("串口 %1：%2").arg(port(), message);
+    // A network line's texts name its server and port: enough unless the
+    // user knows the module by another name.
+    const bool named = !report_.address.isEmpty();
+    return !named && message.contains(network_->address().endpoint()) ? message
+                                                                       : QStringLiteral("%1：%2").arg(port(), message);
+}
+
 void ModuleJob::start()
 {
     clock_.start();
-    link_ = new FrameLink(nullptr, this);
+    link_ = new FrameLink(this);
     // Connected before the engine: the log has a frame before the engine
-    // acts on it, and the reason of a loss is known before the run ends.
+    // acts on it.
     connect(link_, &FrameLink::frameSent, this, [this](const QByteArray &f) {
         if (log_)
             log_->frame(true, f);
@@ -41,10 +57,9 @@ void ModuleJob::start()
         if (log_)
             log_->frame(false, f);
     });
-    connect(link_, &FrameLink::lost, this, [this](const QString &reason) { lostReason_ = reason; });
-    engine_ = new exchange::Engine(*link_, nullptr, this);
+    engine_ = new exchange::Engine(*link_, this);
     // The command line has no connection handshake: every answer is an answer.
-    engine_->ConnFlag = 1;
+    engine_->assumeAnswered();
     if (options_.fast) {
         link_->setQuietMs(FastQuietMs);
         link_->setLengthAware(true);
@@ -69,7 +84,7 @@ void ModuleJob::start()
     }
     const OpenResult opened = link_->port()->open(where);
     if (!opened.ok()) {
-        finish(ExitPort, text::openFailure(opened, where));
+        finish(ExitPort, namingPort(text::openFailure(opened, where)));
         return;
     }
     this->opened();
@@ -86,7 +101,9 @@ void ModuleJob::startNetwork(const LineAddress &address)
     link_->setQuietMs(address.quietMs);
     connect(network_, &NetworkLine::opened, this, &ModuleJob::opened);
     connect(network_, &NetworkLine::openFailed, this,
-            [this, address](const NetworkOpenResult &r) { finish(ExitPort, text::networkOpenFailure(r, address)); });
+            [this, address](const NetworkOpenResult &r) {
+                finish(ExitPort, namingPort(text::networkOpenFailure(r, address)));
+            });
     network_->open(address);
 }
 
@@ -117,24 +134,27 @@ void ModuleJob::interrupt()
         engine_->cancel();
 }
 
-void ModuleJob::run(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then)
+bool ModuleJob::prepare(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then)
 {
     plan_ = plan;
     phase_ = phase;
     emit progress(phase);
-    if (interrupted_ || plan.steps.isEmpty()) {
-        Result r;
-        r.outcome = interrupted_ ? exchange::Engine::Outcome::Cancelled : exchange::Engine::Outcome::Done;
-        for (const exchange::Step &s : plan.steps) {
-            if (!s.request.isEmpty())
-                r.notSent.insert(s.fields);
-        }
-        r.failedStep = interrupted_ ? 0 : -1;
-        then(r);
-        return;
+    if (interrupted_) {
+        then(exchange::Engine::unstarted(plan));
+        return false;
+    }
+    if (plan.steps.isEmpty()) {
+        then(Result());
+        return false;
     }
     then_ = std::move(then);
-    engine_->start(plan);
+    return true;
+}
+
+void ModuleJob::run(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then)
+{
+    if (prepare(plan, phase, std::move(then)))
+        engine_->start(plan);
 }
 
 void ModuleJob::runToEnd(const exchange::Plan &plan, const QString &phase, std::function<void()> then)
@@ -150,13 +170,13 @@ void ModuleJob::runToEnd(const exchange::Plan &plan, const QString &phase, std::
 void ModuleJob::readModule(const FieldSet &fields, const QString &phase,
                            std::function<void(const Result &, const ModuleConfig &)> then)
 {
-    auto config = std::make_shared<ModuleConfig>(factoryConfig());
-    const auto applying = connect(engine_, &exchange::Engine::answered, this,
-                                  [config](const QByteArray &answer) { applyAnswer(*config, answer); });
-    run(exchange::readBackPlan(fields), phase, [this, applying, config, then = std::move(then)](const Result &r) {
-        disconnect(applying);
-        then(r, *config);
-    });
+    auto *reading = new exchange::ModuleRead(*engine_, fields, this);
+    const auto done = [reading, then = std::move(then)](const Result &r) {
+        then(r, reading->config());
+        reading->deleteLater();
+    };
+    if (prepare(reading->plan(), phase, done))
+        reading->start();
 }
 
 void ModuleJob::readModuleToEnd(const FieldSet &fields, const QString &phase,
@@ -186,16 +206,14 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
     case Outcome::Done: return {ExitOk, {}};
     case Outcome::Cancelled: return {ExitInterrupted, QStringLiteral("已中断")};
     case Outcome::LineLost:
-        return {ExitPort, text::lineLost(link_->line()->name(), lostReason_.isEmpty() ? QStringLiteral("发送失败") : lostReason_)};
-    case Outcome::GaveUp: {
-        const QByteArray request =
-            r.failedStep >= 0 && r.failedStep < plan_.steps.size() ? plan_.steps[r.failedStep].request : QByteArray();
+        return {ExitPort, namingPort(text::lineLost(link_->line()->name(),
+                                                    r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason))};
+    case Outcome::GaveUp:
         return {ExitSilent,
-                QStringLiteral("模块无应答：请求 %1 发送 %2 次均无正确的返回信息。\n"
+                QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
                                "请确认串口和连线正确、模块已上电并处于正常工作模式后重试。")
-                    .arg(requestName(request))
+                    .arg(port(), requestName(r.failedRequest))
                     .arg(plan_.tries)};
-    }
     }
     return {ExitOk, {}};
 }

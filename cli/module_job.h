@@ -38,6 +38,8 @@ struct ModuleReport {
     bool jsonIsDocument = false;  // the result is a configuration file (read)
     int written = -1;             // fields written; -1 for a command that writes none
     int verified = -1;
+    int mismatched = -1;          // fields that read back differently
+    int unsent = -1;              // fields it meant to write and did not send
     double seconds = 0;
     QString logPath;
     QStringList notes;            // worth telling, not part of the result
@@ -74,9 +76,9 @@ protected:
     // The same, but a run that did not complete ends the job (module
     // silent, port lost, interrupted) and `then` is not called.
     void runToEnd(const exchange::Plan &plan, const QString &phase, std::function<void()> then);
-    // Reads the fields from the module (readBackPlan, each query waiting for
-    // its own answer); `then` gets the run's result and the fields read,
-    // every other field at its factory value.
+    // Reads the fields from the module (exchange::ModuleRead); `then` gets
+    // the run's result and the fields read, every other field at its
+    // factory value.
     void readModule(const FieldSet &fields, const QString &phase,
                     std::function<void(const Result &, const ModuleConfig &)> then);
     // The same, but a read that does not complete ends the job.
@@ -90,11 +92,17 @@ protected:
 
     exchange::Engine &engine() { return *engine_; }
     QString port() const { return report_.port; }
+    // The message, beginning with the port's name unless it names it already.
+    QString namingPort(const QString &message) const;
     bool wasInterrupted() const { return interrupted_; }
 
     ModuleReport report_;
 
 private:
+    // Before a run: names it and keeps `then` for its end. After an
+    // interrupt, or for a plan without a step, `then` has its result at
+    // once and false says that nothing is to start.
+    bool prepare(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then);
     void onFinished(const Result &result);
     void startNetwork(const LineAddress &address);
     void opened();
@@ -107,7 +115,6 @@ private:
     std::function<void(const Result &)> then_;
     exchange::Plan plan_;
     QString phase_;
-    QString lostReason_;
     QElapsedTimer clock_;
     bool interrupted_ = false;
     bool finished_ = false;

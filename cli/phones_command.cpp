@@ -5,7 +5,6 @@
 #include "cli/phones_csv.h"
 #include "cli/write_job.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QSaveFile>
 
@@ -51,12 +50,13 @@ int runPhonesExport(const Invocation &inv, Context &context)
 int runPhonesImport(const Invocation &inv, Context &context)
 {
     const QString path = inv.arguments.value(0);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        context.console.error(QStringLiteral("%1：无法读取：%2").arg(path, file.errorString()));
+    QString error;
+    const auto bytes = readFileBytes(path, error);
+    if (!bytes) {
+        context.console.error(QStringLiteral("%1：%2").arg(path, error));
         return ExitUsage;
     }
-    const PhonesCsv csv = parsePhonesCsv(file.readAll());
+    const PhonesCsv csv = parsePhonesCsv(*bytes);
     if (!csv.problems.isEmpty()) {
         context.console.error(QStringLiteral("%1 有错误，没有写入任何号码：\n  %2").arg(path, csv.problems.join("\n  ")));
         return ExitUsage;

@@ -1,9 +1,9 @@
 #include "cli/port_choice.h"
 
 #include "cli/exit_codes.h"
+#include "core/config/file_io.h"
 #include "core/link/line_address.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace kx51::cli {
@@ -13,12 +13,13 @@ namespace {
 // One port a line; blank lines and lines starting with "#" are skipped.
 bool readPortsFile(const QString &path, QList<ChosenPort> &into, QString &error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("无法读取串口列表文件 %1：%2").arg(path, file.errorString());
+    QString why;
+    const auto bytes = readFileBytes(path, why);
+    if (!bytes) {
+        error = QStringLiteral("无法读取串口列表文件 %1：%2").arg(path, why);
         return false;
     }
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'))) {
         const QString port = line.trimmed();
         if (!port.isEmpty() && !port.startsWith(QLatin1Char('#')))
             into << portOfLine(port);
@@ -99,6 +100,7 @@ PortChoice choosePorts(const QStringList &given, const QString &portsFile, const
     }
     if (present.size() == 1) {
         c.ports << ChosenPort{QString(), present.first().path};
+        c.note = QStringLiteral("未指定串口，使用本机唯一的串口 %1（可用 --port 指定其它串口）").arg(present.first().shown());
         return c;
     }
     if (present.isEmpty()) {

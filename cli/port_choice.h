@@ -24,6 +24,7 @@ struct PortChoice {
     QList<ChosenPort> ports;
     int exitCode = 0;  // when no port could be chosen
     QString error;
+    QString note;      // which port was chosen for the user, when none was given
 };
 
 // `present` is the machine's port list (EnumComPorts); it is asked only

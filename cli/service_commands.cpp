@@ -5,7 +5,7 @@
 #include "cli/text_table.h"
 #include "core/config/from_answers.h"
 #include "core/exchange/plans.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 
 #include <QJsonArray>
 #include <unistd.h>
@@ -110,7 +110,7 @@ QString passwordProblem(const QString &password)
 
 int runVersion(const Invocation &inv, Context &context)
 {
-    return runService(inv, context, {exchange::askPlan(req::Query(Cmd::SoftVer), Cmd::SoftVer)},
+    return runService(inv, context, {exchange::askPlan(codec::queryFrame(Cmd::SoftVer), Cmd::SoftVer)},
                       [](const ModuleFacts &facts, ModuleReport &r) {
                           r.text = QStringLiteral("版本号：%1\n").arg(facts.firmware);
                           r.json = {{"firmware", facts.firmware}};
@@ -119,8 +119,8 @@ int runVersion(const Invocation &inv, Context &context)
 
 int runInputs(const Invocation &inv, Context &context)
 {
-    const QList<exchange::Plan> plans{exchange::askPlan(req::Query(Cmd::IORead), Cmd::IORead),
-                                      exchange::askPlan(req::ADRead(), Cmd::ADRead)};
+    const QList<exchange::Plan> plans{exchange::askPlan(codec::queryFrame(Cmd::IORead), Cmd::IORead),
+                                      exchange::askPlan(codec::queryFrame(Cmd::ADRead), Cmd::ADRead)};
     return runService(inv, context, plans, [](const ModuleFacts &facts, ModuleReport &r) {
         TextTable table({QStringLiteral("输入"), QStringLiteral("值")});
         QJsonArray digital, analog;

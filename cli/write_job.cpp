@@ -38,9 +38,11 @@ void WriteJob::planWrite(const ModuleConfig &current)
     copyFields(values_, request_.file.config, given);
     changed_ = diff(current_, values_) & given;
     report_.written = 0;
+    if (!request_.dryRun)
+        report_.unsent = 0;
     if (changed_.isEmpty()) {
         if (request_.verify && !request_.dryRun)
-            report_.verified = 0;
+            report_.verified = report_.mismatched = 0;
         report_.text = QStringLiteral("模块与文件一致，无需写入（比较了 %1 项）。\n").arg(given.size());
         finish(ExitOk);
         return;
@@ -153,6 +155,7 @@ void WriteJob::verify()
         mismatched_ = unconfirmed(values_, readBack, sent_, sent_);
         verified_ = sent_ - mismatched_;
         report_.verified = verified_.size();
+        report_.mismatched = mismatched_.size();
         if (mismatched_.isEmpty())
             conclude(ExitOk);
         else
@@ -162,6 +165,15 @@ void WriteJob::verify()
 
 void WriteJob::conclude(int exitCode, const QString &message)
 {
+    const FieldSet unsent = changed_ - sent_;
+    report_.unsent = unsent.size();
+    // A run that went to its end without sending a field (a value its
+    // request could not carry) has not done what was asked.
+    QString why = message;
+    if (exitCode == ExitOk && !unsent.isEmpty()) {
+        exitCode = ExitUnsent;
+        why = QStringLiteral("有 %1 项没有发送到模块（见结果表中的“未写入”）。").arg(unsent.size());
+    }
     TextTable table({QStringLiteral("通道"), QStringLiteral("参数"), QStringLiteral("原值"), QStringLiteral("新值"),
                      QStringLiteral("结果")});
     QJsonArray fields;
@@ -189,12 +201,13 @@ void WriteJob::conclude(int exitCode, const QString &message)
     }
     report_.json["fields"] = fields;
     report_.text += table.render();
-    report_.text += QStringLiteral("共 %1 项不同：写入 %2 项，校验通过 %3 项，未写入 %4 项。\n")
+    report_.text += QStringLiteral("共 %1 项不同：写入 %2 项，校验通过 %3 项，校验不符 %4 项，未写入 %5 项。\n")
                         .arg(changed_.size())
                         .arg(sent_.size())
                         .arg(verified_.size())
-                        .arg((changed_ - sent_).size());
-    finish(exitCode, message);
+                        .arg(mismatched_.size())
+                        .arg(unsent.size());
+    finish(exitCode, why);
 }
 
 }  // namespace kx51::cli

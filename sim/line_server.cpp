@@ -37,7 +37,8 @@ qint64 monotonicNs()
 // deadlines counted from one start never drift.
 qint64 lineNs(qint64 count) { return count * BitsPerByte * 1'000'000'000 / LineBaud; }
 
-QString systemError(const char *what) { return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
+// Our words, then the system's in parentheses.
+QString systemError(const QString &what) { return QStringLiteral("%1（%2）").arg(what, QString::fromLocal8Bit(std::strerror(errno))); }
 
 void makeNonBlocking(int fd)
 {
@@ -91,7 +92,7 @@ bool LineServer::open(QString &error)
     cfsetspeed(&raw, B9600);
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) {
-        error = systemError("cannot open a pseudo-terminal");
+        error = systemError(QStringLiteral("无法打开伪终端"));
         return false;
     }
     slavePath_ = QString::fromLocal8Bit(name);
@@ -99,7 +100,7 @@ bool LineServer::open(QString &error)
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timer_ < 0) {
-        error = systemError("cannot create a timer");
+        error = systemError(QStringLiteral("无法建立定时器"));
         return false;
     }
     return true;
@@ -115,7 +116,7 @@ bool LineServer::listen(const QString &address, QString &error)
     if (anyPort)
         a->port = 0;
     if (a->kind != LineAddress::Kind::RawTcp) {
-        error = QStringLiteral("--listen %1: only tcp://HOST:PORT is served").arg(address);
+        error = QStringLiteral("--listen %1：只能在 tcp://HOST:PORT 上提供模块").arg(address);
         return false;
     }
     addrinfo hints{};
@@ -125,7 +126,7 @@ bool LineServer::listen(const QString &address, QString &error)
     addrinfo *found = nullptr;
     const QByteArray port = QByteArray::number(a->port);
     if (const int rc = ::getaddrinfo(a->host.toUtf8().constData(), port.constData(), &hints, &found); rc != 0) {
-        error = QStringLiteral("--listen %1: %2").arg(address, QString::fromLocal8Bit(::gai_strerror(rc)));
+        error = QStringLiteral("--listen %1：无法解析地址（%2）").arg(address, QString::fromLocal8Bit(::gai_strerror(rc)));
         return false;
     }
     listener_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -135,7 +136,7 @@ bool LineServer::listen(const QString &address, QString &error)
     const bool bound = listener_ >= 0 && ::bind(listener_, found->ai_addr, found->ai_addrlen) == 0 && ::listen(listener_, 4) == 0;
     ::freeaddrinfo(found);
     if (!bound) {
-        error = systemError(qPrintable(QStringLiteral("--listen %1").arg(address)));
+        error = systemError(QStringLiteral("--listen %1：无法在这个地址上监听").arg(address));
         return false;
     }
     sockaddr_storage local{};
@@ -148,7 +149,7 @@ bool LineServer::listen(const QString &address, QString &error)
     address_ = served.endpoint();
     timer_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (timer_ < 0) {
-        error = systemError("cannot create a timer");
+        error = systemError(QStringLiteral("无法建立定时器"));
         return false;
     }
     return true;
@@ -213,7 +214,7 @@ bool LineServer::run(int stopSignalFd, QString &error)
         if (::poll(fds, 4, -1) < 0) {
             if (errno == EINTR)
                 continue;
-            error = systemError("poll");
+            error = systemError(QStringLiteral("等待线路时出错（poll）"));
             return false;
         }
         if (fds[0].revents & POLLIN)

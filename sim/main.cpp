@@ -24,7 +24,7 @@ constexpr int Failure = 1;
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "kx51-sim: %s\n", qPrintable(message));
+    std::fprintf(stderr, "kx51-sim：%s\n", qPrintable(message));
     return Failure;
 }
 
@@ -46,11 +46,11 @@ bool makeLink(const QString &linkPath, const QString &target, QString &error)
     if (existing.isSymLink()) {
         QFile::remove(linkPath);
     } else if (existing.exists()) {
-        error = QStringLiteral("--link %1: exists and is not a symbolic link").arg(linkPath);
+        error = QStringLiteral("--link %1：已经存在，且不是符号链接").arg(linkPath);
         return false;
     }
     if (::symlink(QFile::encodeName(target).constData(), QFile::encodeName(linkPath).constData()) != 0) {
-        error = QStringLiteral("--link %1: %2").arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
+        error = QStringLiteral("--link %1：无法建立符号链接（%2）").arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     return true;
@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     if (!options.statePath.isEmpty()) {
         const StateLoad load = loadStateFile(options.statePath);
         if (load.status == StateLoad::Failed)
-            return fail(QStringLiteral("state file %1: %2 (left untouched)").arg(options.statePath, load.error));
+            return fail(QStringLiteral("状态文件 %1 无法使用，文件未改动：%2").arg(options.statePath, load.error));
         if (load.status == StateLoad::Loaded)
             state = load.state;
     }
@@ -90,23 +90,28 @@ int main(int argc, char *argv[])
     FrameLog log;
     QString error;
     if (!options.logPath.isEmpty() && !log.open(options.logPath, error))
-        return fail(QStringLiteral("log file %1: %2").arg(options.logPath, error));
+        return fail(QStringLiteral("无法写日志文件 %1（%2）").arg(options.logPath, error));
 
     Module module(state, options.module);
     const QString statePath = options.statePath;
     LineServer server(module, options.line, &log, [&statePath](const ModuleState &changed) {
         QString why;
         if (!statePath.isEmpty() && !saveStateFile(statePath, changed, why))
-            std::fprintf(stderr, "kx51-sim: cannot save state file %s: %s\n", qPrintable(statePath), qPrintable(why));
+            std::fprintf(stderr, "kx51-sim：无法保存状态文件 %s（%s）\n", qPrintable(statePath), qPrintable(why));
     });
     if (!(options.listen.isEmpty() ? server.open(error) : server.listen(options.listen, error)))
         return fail(error);
     if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, server.slavePath(), error))
         return fail(error);
 
-    std::printf("kx51-sim: module on %s\n", qPrintable(server.servedAt()));
+    // The path (or the address) ends the first line: scripts and tests take
+    // it from there.
+    if (options.listen.isEmpty())
+        std::printf("kx51-sim：模块已就绪，终端 %s\n", qPrintable(server.slavePath()));
+    else
+        std::printf("kx51-sim：模块已就绪，地址 %s\n", qPrintable(server.servedAt()));
     if (!options.linkPath.isEmpty())
-        std::printf("kx51-sim: linked as %s\n", qPrintable(options.linkPath));
+        std::printf("kx51-sim：符号链接 %s\n", qPrintable(options.linkPath));
     std::fflush(stdout);
 
     const int stopFd = ::signalfd(-1, &stop, SFD_CLOEXEC);
@@ -114,6 +119,6 @@ int main(int argc, char *argv[])
     if (!options.linkPath.isEmpty())
         removeLink(options.linkPath, server.slavePath());
     if (stopFd < 0)
-        return fail(QStringLiteral("signalfd: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(QStringLiteral("无法接收停止信号（signalfd：%1）").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return served ? 0 : fail(error);
 }

@@ -1,9 +1,13 @@
 // The module's side of the protocol: takes one complete request frame,
 // applies it to the state and gives the answer to send, if any. Pure: no
-// clock, no line, no file.
+// clock, no line, no file. How a request is read and an answer laid out is
+// the codec's; what this module adds is its state, its relays, and the
+// habits some firmware has (acknowledged writes, texts filled with spaces,
+// lost set requests).
 #pragma once
 
 #include "core/model/fields.h"
+#include "core/protocol/frame.h"
 #include "sim/module_state.h"
 
 #include <QByteArray>
@@ -11,11 +15,6 @@
 #include <optional>
 
 namespace kx51::sim {
-
-// Length of a request with this command and operation code; nullopt for a
-// pair the module does not know. FactoryReset (command 0) carries no
-// operation code and is nine bytes whatever follows.
-std::optional<int> requestLength(quint8 cmd, quint8 op);
 
 struct ModuleOptions {
     // Answer set requests with their command, op code 3 and the payload
@@ -43,9 +42,7 @@ public:
     const ModuleState &state() const { return state_; }
 
 private:
-    bool applySet(quint8 cmd, QByteArrayView payload);
-    bool switchRelay(QByteArrayView request);
-    std::optional<QByteArray> answer(quint8 cmd, std::optional<quint8> selector) const;
+    std::optional<QByteArray> answer(Cmd cmd, int selector) const;
 
     ModuleState state_;
     ModuleOptions options_;

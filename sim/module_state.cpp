@@ -1,6 +1,6 @@
 #include "sim/module_state.h"
 
-#include "core/protocol/requests.h"
+#include "core/model/module_config.h"
 
 namespace kx51::sim {
 
@@ -56,7 +56,7 @@ ModuleState demoState()
         ch.enabled = rows[i].enabled;
         ch.relay = rows[i].relay;
         ch.numbers = rows[i].numbers;
-        ch.text = QString::fromUtf16(rows[i].text).left(req::AlarmTextChars);
+        ch.text = QString::fromUtf16(rows[i].text).left(AlarmTextChars);
         if (!isDigitalChannel(i))
             ch.threshold = thresholds[i - DigitalChannelCount];
     }

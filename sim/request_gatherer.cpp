@@ -1,7 +1,7 @@
 #include "sim/request_gatherer.h"
 
 #include "core/protocol/frame.h"
-#include "sim/module.h"
+#include "core/protocol/codec.h"
 
 namespace kx51::sim {
 
@@ -78,7 +78,7 @@ void RequestGatherer::take(quint8 byte, qint64 arrivalNs, QList<Piece> &out)
     if (buffer_.size() <= OpCodeIndex && cmd != code(Cmd::FactoryReset))
         return;  // the length is known once the op code is in
     const quint8 op = buffer_.size() > OpCodeIndex ? static_cast<quint8>(buffer_[OpCodeIndex]) : 0;
-    const auto length = requestLength(cmd, op);
+    const auto length = codec::requestLength(cmd, op);
     if (!length) {
         setAside(buffer_.size(), out);
     } else if (buffer_.size() == *length) {

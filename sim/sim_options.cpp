@@ -14,10 +14,92 @@ namespace {
 
 constexpr int UsageError = 2;
 
-[[noreturn]] void refuse(const QString &option, const QString &value, const char *expected)
+// The options with their words for --help: in Chinese, like kx51ctl.
+struct OptionText {
+    QStringList names;
+    QString valueName;  // empty: a switch
+    QString description;
+};
+
+const QList<OptionText> &optionTexts()
 {
-    std::fprintf(stderr, "kx51-sim: --%s %s: expected %s\n", qPrintable(option), qPrintable(value), expected);
+    static const QList<OptionText> texts{
+        {{"listen"}, "ADDRESS",
+         "不用终端，而在 ADDRESS（tcp://HOST:PORT；端口 0 表示任选一个空闲端口）上提供模块，"
+         "如同原始 TCP 模式的串口服务器。同一时间只服务一个客户端：新客户端接管线路，旧连接被关闭。"
+         "应答在模拟的线路送完最后一个字节后整块发出。"},
+        {{"link"}, "PATH", "另建符号链接 PATH 指向该终端，退出时删除（不能与 --listen 同用）。"},
+        {{"state"}, "FILE",
+         "启动时从 FILE（JSON）读入模块状态，文件不存在时用默认状态；每次改变后原子地写回。"
+         "文件无法读取或不是有效的状态时，模拟器报错退出，文件不动。"},
+        {{"blank"}, {}, "没有状态文件时从出厂设置开始，而不是演示模块。"},
+        {{"print-state"}, {}, "以 JSON 打印将要使用的状态（来自 --state FILE，否则为默认状态），然后退出。"},
+        {{"log"}, "FILE", "把每个请求、应答和杂散字节写成一行到 FILE：启动后的毫秒数、rx/tx/junk、十六进制字节。"},
+        {{"no-pacing"}, {}, "立即应答，请求和应答都不占线路时间。"},
+        {{"reply-delay"}, "MS", "请求到达后等待 MS 毫秒再应答（默认 0）。"},
+        {{"text-fill"}, "zero|space",
+         "报警信息应答的填充方式：zero（用代码 0 填到 21 个字符，默认）或 space（用空格填到 20 个字符，再加一个代码 0）。"},
+        {{"ack-writes"}, {}, "对每个设置请求应答：同一命令、操作码 3，以及对应查询会得到的数据。"},
+        {{"silent"}, {}, "什么都不应答（设置请求仍然生效）。"},
+        {{"ignore-set"}, "FIELD",
+         "既不执行也不应答带有 FIELD 的设置请求；FIELD 是它在配置文件中的路径，如 channels[5].text、"
+         "channels[4].threshold、alarmCount、phones[2]。一个请求带一整行：忽略 channels[0].level 即忽略"
+         "所有电平和阈值。可重复。"},
+        {{"drop"}, "P", "不发送比例为 P（0..1）的应答。"},
+        {{"split"}, "MS", "每个应答分两半发送，相隔 MS 毫秒。"},
+        {{"garbage"}, "P", "在比例为 P（0..1）的应答前发送 1 到 8 个噪声字节。"},
+        {{"truncate"}, "P", "截短比例为 P（0..1）的应答。"},
+        {{"seed"}, "N", "故障选择的随机种子（默认随机选取，并打印在标准错误上）。"},
+        {{"h", "help"}, {}, "显示本帮助并退出。"},
+    };
+    return texts;
+}
+
+QString syntaxOf(const OptionText &o)
+{
+    QStringList names;
+    for (const QString &n : o.names)
+        names << (n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n;
+    return names.join(QStringLiteral(", ")) + (o.valueName.isEmpty() ? QString() : QLatin1Char(' ') + o.valueName);
+}
+
+QString helpText()
+{
+    QString out = QStringLiteral(
+        "用法：kx51-sim [选项]\n\n"
+        "在伪终端的线路一侧模拟 KX51M0203 报警模块，以 9600 波特应答工具的请求；\n"
+        "用 --listen 时则在 TCP 端口上，如同在串口服务器之后。\n"
+        "标准输出的第一行以该终端的路径（或地址）结尾。运行到收到 SIGINT 或 SIGTERM 为止。\n"
+        "同一 --seed 下故障的选择相同。\n\n选项：\n");
+    qsizetype width = 0;
+    for (const OptionText &o : optionTexts())
+        width = std::max(width, syntaxOf(o).size());
+    for (const OptionText &o : optionTexts())
+        out += QStringLiteral("  ") + syntaxOf(o).leftJustified(width + 2) + o.description + QLatin1Char('\n');
+    return out;
+}
+
+[[noreturn]] void usageError(const QString &message)
+{
+    std::fprintf(stderr, "kx51-sim：%s\n用 kx51-sim --help 查看用法。\n", qPrintable(message));
     std::exit(UsageError);
+}
+
+[[noreturn]] void refuse(const QString &option, const QString &value, const QString &expected)
+{
+    usageError(QStringLiteral("--%1 %2：应为%3").arg(option, value, expected));
+}
+
+// QCommandLineParser says what is wrong only in English.
+[[noreturn]] void refuseCommandLine(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.unknownOptionNames().isEmpty())
+        usageError(QStringLiteral("未知的选项：%1").arg(parser.unknownOptionNames().join(QStringLiteral("、"))));
+    // Otherwise an option that takes a value came last, without one.
+    QString last = arguments.size() > 1 ? arguments.last() : QString();
+    while (last.startsWith(QLatin1Char('-')))
+        last.remove(0, 1);
+    usageError(QStringLiteral("选项 --%1 缺少值").arg(last));
 }
 
 double share(const QCommandLineParser &parser, const QString &name)
@@ -27,7 +109,7 @@ double share(const QCommandLineParser &parser, const QString &name)
     bool ok = false;
     const double p = parser.value(name).toDouble(&ok);
     if (!ok || p < 0 || p > 1)
-        refuse(name, parser.value(name), "a share from 0 to 1, such as 0.25");
+        refuse(name, parser.value(name), QStringLiteral(" 0 到 1 之间的比例，如 0.25"));
     return p;
 }
 
@@ -38,7 +120,7 @@ int milliseconds(const QCommandLineParser &parser, const QString &name, int unse
     bool ok = false;
     const int ms = parser.value(name).toInt(&ok);
     if (!ok || ms < 0)
-        refuse(name, parser.value(name), "a whole number of milliseconds, 0 or more");
+        refuse(name, parser.value(name), QStringLiteral("不小于 0 的整数毫秒数"));
     return ms;
 }
 
@@ -47,61 +129,25 @@ int milliseconds(const QCommandLineParser &parser, const QString &name, int unse
 SimOptions parseOptions(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Simulates the KX51M0203 alarm module on the line side: answers the tool's requests on a\n"
-        "pseudo-terminal at 9600 baud, or on a TCP port as behind a serial device server (--listen).\n"
-        "The first line on stdout ends with the terminal's path or the address.\n"
-        "Runs until SIGINT or SIGTERM. Fault choices repeat for the same --seed.");
-    parser.addHelpOption();
-    parser.addOptions({
-        {"listen", "Serve the module on ADDRESS (tcp://HOST:PORT; port 0 picks a free one) instead of a "
-                   "terminal, as a serial device server in raw TCP mode would. One client at a time; a "
-                   "new client takes the line over and the old connection is closed. An answer leaves in one piece once "
-                   "the modelled line has carried its last byte.",
-         "ADDRESS"},
-        {"link", "Also make PATH a symbolic link to the terminal; removed at exit.", "PATH"},
-        {"state", "Load the module's state from FILE (JSON) at start; a missing file means the "
-                  "default state. Saved back atomically after every change. A file that cannot "
-                  "be read or is not a valid state stops the simulator and is left untouched.",
-         "FILE"},
-        {"blank", "Without a state file, start from the factory settings instead of a demo module."},
-        {"print-state", "Print the state that would be served (from --state FILE, else the default) as "
-                        "JSON and exit."},
-        {"log", "Write one line per request, answer and junk bytes to FILE: milliseconds since "
-                "start, rx/tx/junk, the bytes in hex.",
-         "FILE"},
-        {"no-pacing", "Answer at once, with no line time for requests or answers."},
-        {"reply-delay", "Wait MS milliseconds after a request has arrived before answering (default 0).", "MS"},
-        {"text-fill", "How an alarm text's answer is filled: 'zero' (code 0 up to 21 characters, the "
-                      "default) or 'space' (spaces up to 20, then one code 0).",
-         "zero|space"},
-        {"ack-writes", "Answer every set request with its command, op code 3 and the payload the "
-                       "matching query would get."},
-        {"silent", "Answer nothing (set requests are still applied)."},
-        {"ignore-set", "Neither apply nor answer the set requests that carry FIELD, named by its path in "
-                       "the configuration file: channels[5].text, channels[4].threshold, alarmCount, "
-                       "phones[2]. A request carries a whole row: ignoring channels[0].level ignores every "
-                       "level and threshold. Repeatable.",
-         "FIELD"},
-        {"drop", "Leave a share P (0..1) of answers unsent.", "P"},
-        {"split", "Send every answer in two halves, MS milliseconds apart.", "MS"},
-        {"garbage", "Send 1 to 8 noise bytes before a share P (0..1) of answers.", "P"},
-        {"truncate", "Cut a share P (0..1) of answers short.", "P"},
-        {"seed", "Seed of the fault choices (default: a random seed, printed on stderr).", "N"},
-    });
-    parser.process(arguments);
+    for (const OptionText &o : optionTexts()) {
+        parser.addOption(o.valueName.isEmpty() ? QCommandLineOption(o.names, o.description)
+                                               : QCommandLineOption(o.names, o.description, o.valueName));
+    }
+    if (!parser.parse(arguments))
+        refuseCommandLine(parser, arguments);
+    if (parser.isSet("help")) {
+        std::fputs(qPrintable(helpText()), stdout);
+        std::exit(0);
+    }
     if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "kx51-sim: unexpected argument '%s'\n", qPrintable(parser.positionalArguments().first()));
-        std::exit(UsageError);
+        usageError(QStringLiteral("多余的参数：%1").arg(parser.positionalArguments().first()));
     }
 
     SimOptions o;
     o.listen = parser.value("listen");
     o.linkPath = parser.value("link");
-    if (!o.listen.isEmpty() && !o.linkPath.isEmpty()) {
-        std::fprintf(stderr, "kx51-sim: --link names a terminal; there is none with --listen\n");
-        std::exit(UsageError);
-    }
+    if (!o.listen.isEmpty() && !o.linkPath.isEmpty())
+        usageError(QStringLiteral("--link 指向终端，而用 --listen 时没有终端"));
     o.statePath = parser.value("state");
     o.logPath = parser.value("log");
     o.blank = parser.isSet("blank");
@@ -110,14 +156,14 @@ SimOptions parseOptions(const QStringList &arguments)
     if (parser.isSet("text-fill")) {
         const QString fill = parser.value("text-fill");
         if (fill != "zero" && fill != "space")
-            refuse("text-fill", fill, "zero or space");
+            refuse("text-fill", fill, QStringLiteral(" zero 或 space"));
         o.module.spaceFill = fill == "space";
     }
     for (const QString &path : parser.values("ignore-set")) {
         const QList<FieldId> &all = allFields();
         const auto field = std::find_if(all.begin(), all.end(), [&path](FieldId f) { return jsonPath(f) == path; });
         if (field == all.end())
-            refuse("ignore-set", path, "a field's path in the configuration file, such as channels[5].text");
+            refuse("ignore-set", path, QStringLiteral("字段在配置文件中的路径，如 channels[5].text"));
         o.module.ignoredSets.insert(*field);
     }
     o.line.pacing = !parser.isSet("no-pacing");
@@ -132,11 +178,11 @@ SimOptions parseOptions(const QStringList &arguments)
         bool ok = false;
         f.seed = parser.value("seed").toULongLong(&ok);
         if (!ok)
-            refuse("seed", parser.value("seed"), "a whole number");
+            refuse("seed", parser.value("seed"), QStringLiteral("整数"));
     } else {
         f.seed = QRandomGenerator::system()->generate64();
         if (f.drop > 0 || f.garbage > 0 || f.truncate > 0)
-            std::fprintf(stderr, "kx51-sim: fault seed %llu\n", static_cast<unsigned long long>(f.seed));
+            std::fprintf(stderr, "kx51-sim：故障随机种子 %llu\n", static_cast<unsigned long long>(f.seed));
     }
     return o;
 }

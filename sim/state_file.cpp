@@ -33,7 +33,8 @@ StateLoad loadStateFile(const QString &path)
 
 bool saveStateFile(const QString &path, const ModuleState &state, QString &error)
 {
-    return writeJsonFile(path, stateToJson(state), error);
+    // The state holds the password in clear: for the owner only.
+    return writeJsonFile(path, stateToJson(state), error, FileAccess::Private);
 }
 
 }  // namespace kx51::sim

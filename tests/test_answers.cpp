@@ -1,5 +1,6 @@
-// Which frames are answers, and the answer decoders at their fixed offsets.
+// Which frames are answers, and the answers read at their fixed offsets.
 #include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "core/protocol/codes.h"
 
 #include <QTest>
@@ -19,7 +20,13 @@ QByteArray answer(quint8 cmd, const QByteArray &payloadHex)
         frame.append(*length - frame.size(), '\0');
     return frame;
 }
-rsp::Rx view(const QByteArray &frame) { return rsp::Rx(frame); }
+codec::Answer read(const QByteArray &frame)
+{
+    const auto a = codec::readAnswer(frame);
+    if (!a)
+        qFatal("not an answer: %s", frame.toHex(' ').constData());
+    return *a;
+}
 }  // namespace
 
 class ResponsesTest : public QObject {
@@ -100,66 +107,68 @@ void ResponsesTest::telNumDigits()
 {
     QFETCH(QByteArray, payload);
     QFETCH(QString, digits);
-    const auto rx = answer(2, payload);
-    QCOMPARE(rsp::telNum(view(rx)).digits, digits);
+    const codec::Answer a = read(answer(2, payload));
+    QCOMPARE(a.values.phones[a.selector], digits);
 }
 
 void ResponsesTest::layouts()
 {
-    auto rx = answer(1, "0061 0062");
-    QCOMPARE(rsp::Pws(view(rx)), QString("ab"));
-    rx = answer(1, "9AD8 4F4E");
-    QCOMPARE(rsp::Pws(view(rx)), QString::fromUtf8("高低"));
+    QCOMPARE(read(answer(1, "0061 0062")).password, QString("ab"));
+    QCOMPARE(read(answer(1, "9AD8 4F4E")).password, QString::fromUtf8("高低"));
 
-    rx = answer(3, "03 3C");
-    QCOMPARE(int(rsp::alarm(view(rx)).count), 3);
-    QCOMPARE(int(rsp::alarm(view(rx)).interval), 60);
+    auto a = read(answer(3, "03 3C"));
+    QCOMPARE(a.values.alarmCount, 3);
+    QCOMPARE(a.values.alarmInterval, 60);
 
-    rx = answer(5, "31 80 01 02");
-    const auto ms = rsp::msgSend(view(rx));
-    QCOMPARE(int(ms.channelByte), '1');
-    QCOMPARE(int(ms.maskHi), 0x80);
-    QCOMPARE(int(ms.maskLo), 0x01);
-    QCOMPARE(int(ms.relay), 2);
+    a = read(answer(5, "31 80 01 02"));
+    QCOMPARE(a.selector, 0);
+    QCOMPARE(a.values.channels[0].numbers, quint16(0x8001));
+    QCOMPARE(a.values.channels[0].relay, 2);
+    QCOMPARE(a.fields, FieldSet({{FieldKind::Relay, 0}, {FieldKind::Numbers, 0}}));
+    // A relay byte above 3 is carried as it came: it names no list entry.
+    QCOMPARE(read(answer(5, "31 80 01 07")).values.channels[0].relay, 7);
+    QVERIFY(read(answer(5, "44 80 01 02")).fields.isEmpty());  // "D" names no channel
 
-    rx = answer(6, "0A 33 40 00 FF 01 02 03 04");
-    const auto mv = rsp::msgV(view(rx));
-    QCOMPARE(int(mv.levels), 0x0A);
-    QCOMPARE(int(mv.thresholds[0]), 0x33);
-    QCOMPARE(int(mv.thresholds[7]), 0x04);
+    a = read(answer(6, "0A 33 40 00 FF 01 02 03 04"));
+    QCOMPARE(levelMask(a.values), quint8(0x0A));
+    QCOMPARE(a.values.channels[4].threshold, 20);   // 0x33
+    QCOMPARE(a.values.channels[6].threshold, 0);
+    QCOMPARE(a.values.channels[7].threshold, 100);  // 0xFF shows 10.0
+    QCOMPARE(a.values.channels[11].threshold, 2);   // 0x04
 
-    rx = answer(7, "01 00 00 01 00 00 00 00 00 00 00 01");
-    const auto on = rsp::openCh(view(rx));
-    QCOMPARE(int(on[0]), 1);
-    QCOMPARE(int(on[3]), 1);
-    QCOMPARE(int(on[11]), 1);
-    QCOMPARE(int(on[1]), 0);
+    // Enable bytes as they came: 2 is the greyed third state.
+    a = read(answer(7, "01 00 02 01 00 00 00 00 00 00 00 01"));
+    QCOMPARE(a.enableBytes[0], quint8(1));
+    QCOMPARE(a.enableBytes[2], quint8(2));
+    QCOMPARE(a.enableBytes[3], quint8(1));
+    QCOMPARE(a.enableBytes[11], quint8(1));
+    QCOMPARE(a.enableBytes[1], quint8(0));
+    QCOMPARE(enableMask(a.values), quint16(0x80D));
 
-    rx = answer(11, "56 31 2E 32 2E 30");
-    QCOMPARE(rsp::softVer(view(rx)), QString("V1.2.0"));
-
-    rx = answer(12, "00 01 FF 00");
-    QCOMPARE(rsp::ioRead(view(rx))[2], quint8(0xFF));
-
-    rx = answer(13, "1E");
-    QCOMPARE(int(rsp::timeDelay(view(rx))), 30);
+    QCOMPARE(read(answer(11, "56 31 2E 32 2E 30")).facts.firmware, QString("V1.2.0"));
+    QCOMPARE(read(answer(12, "00 01 FF 00")).facts.digitalInputs, (std::array<bool, 4>{false, true, true, false}));
+    QCOMPARE(read(answer(9, "00 33 40 FF")).facts.analogInputs, (std::array<int, 4>{0, 20, 25, 100}));
+    QCOMPARE(read(answer(10, "34")).values.windowCoefficient, 20);
+    QCOMPARE(read(answer(13, "1E")).values.debounceDelay, 30);
 }
 
 void ResponsesTest::alarmTextStopsAtFirstCodeZero()
 {
-    // Twenty spaces and a code 0: the box shows the twenty spaces.
+    // Twenty spaces and a code 0: the box shows the twenty spaces; the
+    // configuration keeps no trailing space.
     QByteArray payload = "43";
     for (int i = 0; i < 20; ++i)
         payload += " 0020";
     payload += " 0000";
-    auto rx = answer(4, payload);
-    const auto msg = rsp::alarmMsg(view(rx));
-    QCOMPARE(int(msg.channelByte), 'C');
-    QCOMPARE(msg.text.size(), 21);
-    QCOMPARE(rsp::shownText(msg.text), QString(20, ' '));
+    auto a = read(answer(4, payload));
+    QCOMPARE(a.selector, 11);
+    QCOMPARE(a.text.size(), 21);
+    QCOMPARE(a.shownText(), QString(20, ' '));
+    QCOMPARE(a.values.channels[11].text, QString());
 
-    rx = answer(4, "31 62A5 8B66 0000 0041");
-    QCOMPARE(rsp::shownText(rsp::alarmMsg(view(rx)).text), QString::fromUtf8("报警"));
+    a = read(answer(4, "31 62A5 8B66 0000 0041"));
+    QCOMPARE(a.shownText(), QString::fromUtf8("报警"));
+    QCOMPARE(a.values.channels[0].text, QString::fromUtf8("报警"));
 }
 
 void ResponsesTest::selectors()

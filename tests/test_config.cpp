@@ -3,13 +3,15 @@
 #include "core/config/config_json.h"
 #include "core/config/from_answers.h"
 #include "core/config/read_back.h"
-#include "core/protocol/requests.h"
 #include "support/random_config.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace kx51;
 
@@ -23,6 +25,10 @@ QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).objec
 
 }  // namespace
 
+using SetValue = std::function<void(kx51::ModuleConfig &)>;
+Q_DECLARE_METATYPE(SetValue)
+Q_DECLARE_METATYPE(kx51::FieldId)
+
 class ConfigTest : public QObject {
     Q_OBJECT
 private slots:
@@ -34,7 +40,16 @@ private slots:
     void writtenInPartGivesThoseFieldsBack();
     void refusedFilesNameTheValue_data();
     void refusedFilesNameTheValue();
+    void onlySmallRegularFilesAreRead_data();
+    void onlySmallRegularFilesAreRead();
+    void syntaxErrorsNameLineAndColumn_data();
+    void syntaxErrorsNameLineAndColumn();
+    void privateFilesAreTheOwnersAlone();
+    void unwritablePathsSayWhy_data();
+    void unwritablePathsSayWhy();
     void moduleRangeAllowsWhatAModuleReports();
+    void eachRangeHoldsTheOneBefore_data();
+    void eachRangeHoldsTheOneBefore();
     void phoneRules_data();
     void phoneRules();
     void answersFillTheirFields();
@@ -193,6 +208,15 @@ void ConfigTest::refusedFilesNameTheValue_data()
         << "phones[0]：号码1应为以13、15或18开头的11位数字";
     QTest::newRow("password not asked for") << QByteArray(R"({"format": 2, "password": "ab"})")
                                             << "password：配置文件中不读取密码；要写入密码，请明确要求";
+    QTest::newRow("phone and a final newline")
+        << QByteArray(R"({"format": 2, "phones": ["13500000000","13500000000","18611119999\n","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000"]})")
+        << "phones[2]：号码3应为以13、15或18开头的11位数字";
+    QTest::newRow("text with a code 0")
+        << QByteArray(R"({"format": 2, "channels": [{},{},{},{"text": "前门\u0000后门"},{},{},{},{},{},{},{},{}]})")
+        << "channels[3].text：报警信息不能含控制字符（如换行、制表符）";
+    QTest::newRow("text with a DEL")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "A\u007f"},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].text：报警信息不能含控制字符（如换行、制表符）";
 }
 
 void ConfigTest::refusedFilesNameTheValue()
@@ -201,6 +225,111 @@ void ConfigTest::refusedFilesNameTheValue()
     QFETCH(QString, error);
     QString got;
     QVERIFY(!configFromJson(QJsonDocument::fromJson(json).object(), {}, got));
+    QCOMPARE(got, error);
+}
+
+// Anything a path may name is refused at once, before it is opened when
+// opening could block, with what it is; a regular file is read whole up to
+// the limit.
+void ConfigTest::onlySmallRegularFilesAreRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");  // empty: read
+    QTest::newRow("regular") << "regular" << "";
+    QTest::newRow("at the limit") << "limit" << "";
+    QTest::newRow("one byte over") << "over" << "文件太大（超过 1 MiB 的上限）";
+    QTest::newRow("missing") << "missing" << "文件不存在";
+    QTest::newRow("folder") << "folder" << "是一个文件夹，不是文件";
+    QTest::newRow("FIFO") << "fifo" << "是一个管道（FIFO），不是普通文件";
+    QTest::newRow("/dev/zero") << "zero" << "是一个设备，不是普通文件";
+    QTest::newRow("link to /dev/zero") << "link" << "是一个设备，不是普通文件";
+}
+
+void ConfigTest::onlySmallRegularFilesAreRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QString path = dir.filePath("file");
+    QByteArray content = "{\"format\": 2}";
+    if (kind == "limit" || kind == "over")
+        content = QByteArray(MaxFileBytes + (kind == "over"), ' ');
+    if (kind == "regular" || kind == "limit" || kind == "over") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+    } else if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("file"));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        path = "/dev/zero";
+    } else if (kind == "link") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    }
+    QString got;
+    const auto bytes = readFileBytes(path, got);
+    QCOMPARE(got, error);
+    QCOMPARE(bytes.has_value(), error.isEmpty());
+    if (bytes)
+        QCOMPARE(*bytes, content);
+}
+
+void ConfigTest::syntaxErrorsNameLineAndColumn_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing comma") << QByteArray("{\n  \"format\": 2\n  \"alarmCount\": 3\n}")
+                                   << "不是有效的 JSON：第 3 行第 3 列，对象没有正确结束（缺少逗号或 }）";
+    QTest::newRow("columns count characters") << QByteArray("{\"channels\": [{\"text\": \"前门\" \"x\"}]}")
+                                              << "不是有效的 JSON：第 1 行第 29 列，对象没有正确结束（缺少逗号或 }）";
+    QTest::newRow("bad value") << QByteArray("{\"format\": 2,\n \"alarmCount\": three}")
+                               << "不是有效的 JSON：第 2 行第 17 列，无效的值";
+    QTest::newRow("too deep") << QByteArray(2000, '[') << "不是有效的 JSON：第 1 行第 1025 列，嵌套太深";
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << "应为一个 JSON 对象";
+}
+
+void ConfigTest::syntaxErrorsNameLineAndColumn()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    QString got;
+    QVERIFY(!jsonObjectFromBytes(json, got));
+    QCOMPARE(got, error);
+}
+
+// Backups and the simulator's state are the owner's alone, also when an
+// older, looser file is written over.
+void ConfigTest::privateFilesAreTheOwnersAlone()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("private.json");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QString error;
+    QVERIFY2(writeJsonFile(path, configToJson(factoryConfig()), error, FileAccess::Private), qPrintable(error));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    QVERIFY(readJsonFile(path, error));
+}
+
+void ConfigTest::unwritablePathsSayWhy_data()
+{
+    QTest::addColumn<QString>("name");  // under a temporary folder
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no such folder") << "gone/module.json" << "文件夹不存在";
+    QTest::newRow("a folder") << "." << "是一个文件夹，不是文件";
+}
+
+void ConfigTest::unwritablePathsSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QString got;
+    QVERIFY(!writeJsonFile(dir.filePath(name), configToJson(factoryConfig()), got));
     QCOMPARE(got, error);
 }
 
@@ -226,6 +355,51 @@ void ConfigTest::moduleRangeAllowsWhatAModuleReports()
     QCOMPARE(problems[2].field, FieldId({FieldKind::WindowCoefficient}));
 }
 
+void ConfigTest::eachRangeHoldsTheOneBefore_data()
+{
+    // A value set by `set` on a factory configuration, judged by the three
+    // ranges: what a user may enter, what a set request carries, what a
+    // module may report.
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<SetValue>("set");
+    QTest::addColumn<QList<bool>>("fits");  // Writable, Carried, Module
+    const auto row = [](const char *name, FieldId f, SetValue set, QList<bool> fits) {
+        QTest::newRow(name) << f << set << fits;
+    };
+    row("count 15", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 15; }, {true, true, true});
+    row("count 0", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 0; }, {false, true, true});
+    row("count 16", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 16; }, {false, false, true});
+    row("interval 0", {FieldKind::AlarmInterval}, [](ModuleConfig &c) { c.alarmInterval = 0; }, {false, true, true});
+    row("threshold 10.0 V", {FieldKind::Threshold, 7}, [](ModuleConfig &c) { c.channels[7].threshold = 100; },
+        {false, false, true});
+    row("coefficient 2.0 V", {FieldKind::WindowCoefficient}, [](ModuleConfig &c) { c.windowCoefficient = 20; },
+        {true, true, true});
+    row("coefficient 2.1 V", {FieldKind::WindowCoefficient}, [](ModuleConfig &c) { c.windowCoefficient = 21; },
+        {false, true, true});
+    row("relay 4", {FieldKind::Relay, 0}, [](ModuleConfig &c) { c.channels[0].relay = 4; }, {false, false, true});
+    row("text of 21", {FieldKind::Text, 0}, [](ModuleConfig &c) { c.channels[0].text = QString(21, 'x'); },
+        {false, false, true});
+    row("phone 12345678901", {FieldKind::Phone, 0}, [](ModuleConfig &c) { c.phones[0] = "12345678901"; },
+        {false, true, true});
+    row("phone with hex digits", {FieldKind::Phone, 0}, [](ModuleConfig &c) { c.phones[0] = "1350000000A"; },
+        {false, false, true});
+    row("phone and a newline", {FieldKind::Phone, 0}, [](ModuleConfig &c) { c.phones[0] = "13500000000\n"; },
+        {false, false, false});
+}
+
+void ConfigTest::eachRangeHoldsTheOneBefore()
+{
+    QFETCH(FieldId, field);
+    QFETCH(SetValue, set);
+    QFETCH(QList<bool>, fits);
+    ModuleConfig c = factoryConfig();
+    set(c);
+    QList<bool> judged;
+    for (Range r : {Range::Writable, Range::Carried, Range::Module})
+        judged << checkFields(c, {field}, r).isEmpty();
+    QCOMPARE(judged, fits);
+}
+
 void ConfigTest::phoneRules_data()
 {
     QTest::addColumn<QString>("digits");
@@ -237,6 +411,7 @@ void ConfigTest::phoneRules_data()
     QTest::newRow("seven digits") << "1350000" << int(PhoneFault::TooShort);
     QTest::newRow("a lone 1") << "1" << int(PhoneFault::TooShort);
     QTest::newRow("empty") << "" << int(PhoneFault::NotStartingWith1);
+    QTest::newRow("a final newline") << "18611119999\n" << int(PhoneFault::TooShort);
 }
 
 void ConfigTest::phoneRules()

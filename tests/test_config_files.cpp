@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace kx51;
 using namespace kx51::test;
@@ -168,21 +169,32 @@ void ConfigFilesTest::openedFileMarksWhatDiffersAndIsWrittenWhole()
 
 void ConfigFilesTest::badFileChangesNothing_data()
 {
-    QTest::addColumn<QByteArray>("content");  // empty: no such file
+    QTest::addColumn<QByteArray>("content");  // empty: the path names no regular file, but `special`
+    QTest::addColumn<QString>("special");     // missing, fifo or a device's path
     QTest::addColumn<QString>("fault");
-    QTest::newRow("missing") << QByteArray() << "无法读取";
-    QTest::newRow("not JSON") << QByteArray("{\"format\": 2,") << "不是有效的 JSON";
-    QTest::newRow("out of range") << QByteArray(R"({"format": 2, "alarmCount": 99})") << "alarmCount";
-    QTest::newRow("unknown key") << QByteArray(R"({"format": 2, "alarmCuont": 5})") << "alarmCuont";
+    QTest::newRow("missing") << QByteArray() << "missing" << "文件不存在";
+    QTest::newRow("not JSON") << QByteArray("{\"format\": 2,") << "" << "不是有效的 JSON：第 1 行第 13 列";
+    QTest::newRow("out of range") << QByteArray(R"({"format": 2, "alarmCount": 99})") << "" << "alarmCount";
+    QTest::newRow("unknown key") << QByteArray(R"({"format": 2, "alarmCuont": 5})") << "" << "alarmCuont";
+    QTest::newRow("control character in a text")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "前门\n后门"},{},{},{},{},{},{},{},{},{},{},{}]})") << ""
+        << "channels[0].text：报警信息不能含控制字符";
+    // Neither freezes the windows: a FIFO is not opened, a device not read.
+    QTest::newRow("FIFO") << QByteArray() << "fifo" << "是一个管道（FIFO），不是普通文件";
+    QTest::newRow("/dev/zero") << QByteArray() << "/dev/zero" << "是一个设备，不是普通文件";
 }
 
 void ConfigFilesTest::badFileChangesNothing()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, special);
     QFETCH(QString, fault);
     QTemporaryDir dir;
-    const QString path =
-        content.isEmpty() ? dir.filePath("gone.kx51.json") : writeFile(dir, "bad.kx51.json", content);
+    QString path = special.startsWith('/') ? special : dir.filePath("bad.kx51.json");
+    if (!content.isEmpty())
+        writeFile(dir, "bad.kx51.json", content);
+    else if (special == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     PtyPair line;
     ToolSession tool(line.slavePath());
     tool.app.form1()->CommandOffline->click();

@@ -25,7 +25,7 @@ public:
     explicit ModuleLine(const QString &path)
     {
         link.setQuietMs(20);  // the simulator answers at once
-        engine.ConnFlag = 1;
+        engine.assumeAnswered();
         ok = link.port()->open(path).ok();
         QObject::connect(&engine, &Engine::answered, &engine,
                          [this](const QByteArray &a) { filled.insert(applyAnswer(config, a)); });

@@ -1,71 +1,26 @@
-// Payload texts and bytes of the set requests, and the sheet's texts read
-// as values.
+// The value encodings on the wire (analog bytes, the window coefficient's
+// byte), and the sheet's texts read as values. The set requests' payloads
+// are checked byte for byte in test_requests.
+#include "core/model/module_config.h"
+#include "core/model/text_values.h"
 #include "core/protocol/codes.h"
-#include "core/protocol/encoding.h"
 
 #include <QTest>
 
 using namespace kx51;
-using namespace kx51::enc;
 
 class EncodingTest : public QObject {
     Q_OBJECT
 private slots:
-    void hex2();
-    void countInterval();
-    void numberMaskAndMsgSend();
-    void msgV();
     void tenthsOfTexts_data();
     void tenthsOfTexts();
     void analogBytesAndTenths();
-    void openCh();
     void wndCft_data();
     void wndCft();
     void wholeValues_data();
     void wholeValues();
-    void texts();
+    void numberMaskFromBoxes();
 };
-
-void EncodingTest::hex2()
-{
-    QCOMPARE(Hex2(0), QString("00"));
-    QCOMPARE(Hex2(9), QString("09"));
-    QCOMPARE(Hex2(10), QString("0A"));
-    QCOMPARE(Hex2(60), QString("3C"));
-    QCOMPARE(Hex2(171), QString("AB"));
-    QCOMPARE(Hex2(255), QString("FF"));
-}
-
-void EncodingTest::countInterval()
-{
-    QCOMPARE(CountIntervalText(3, 5), QString("305"));
-    QCOMPARE(CountIntervalText(15, 255), QString("FFF"));
-    QCOMPARE(CountIntervalText(10, 60), QString("A3C"));
-    QCOMPARE(CountIntervalText(3, 60), QString("33C"));
-}
-
-void EncodingTest::numberMaskAndMsgSend()
-{
-    std::array<bool, 16> ticked{};
-    ticked[0] = ticked[15] = true;  // numbers 1 and 16
-    const NumberMask m = CalcNumberMask(ticked);
-    QCOMPARE(int(m.hi), 128);
-    QCOMPARE(int(m.lo), 1);
-    QCOMPARE(MsgSendText(3, m, 2), QString("4800102"));
-
-    std::array<bool, 16> firstEight{};
-    for (int n = 0; n < 8; ++n)
-        firstEight[n] = true;
-    QCOMPARE(MsgSendText(11, CalcNumberMask(firstEight), 0), QString("C00FF00"));
-    QCOMPARE(splitNumberMask(0x8001).hi, quint8(128));
-    QCOMPARE(splitNumberMask(0x8001).lo, quint8(1));
-}
-
-void EncodingTest::msgV()
-{
-    const std::array<int, 8> t{35, 40, 5, 99, 0, 12, 20, 1};
-    QCOMPARE(MsgVText(5, t), QString("053540059900122001"));
-}
 
 void EncodingTest::tenthsOfTexts_data()
 {
@@ -102,13 +57,6 @@ void EncodingTest::analogBytesAndTenths()
     QCOMPARE(tenthsFromAnalogByte(64), 25);
     QCOMPARE(tenthsFromAnalogByte(32), 13);  // 1.25 rounds up, as "0.0" shows it
     QCOMPARE(analogText(32), QString("1.3"));
-}
-
-void EncodingTest::openCh()
-{
-    QCOMPARE(OpenChText(2049), QString("0801"));
-    QCOMPARE(OpenChText(4095), QString("0FFF"));
-    QCOMPARE(OpenChText(0), QString("0000"));
 }
 
 void EncodingTest::wndCft_data()
@@ -151,11 +99,15 @@ void EncodingTest::wholeValues()
     QCOMPARE(wholeValue(text, 0, 255).value_or(-1), value);
 }
 
-void EncodingTest::texts()
+void EncodingTest::numberMaskFromBoxes()
 {
-    QCOMPARE(TelNumText(16, "13500000000"), QString("F13500000000"));
-    QCOMPARE(TelNumText(1, "13500000000"), QString("013500000000"));
-    QCOMPARE(AlarmMsgText(11, QString::fromUtf8("温度高")), QString::fromUtf8("C温度高"));
+    std::array<bool, 16> ticked{};
+    ticked[0] = ticked[15] = true;  // numbers 1 and 16
+    QCOMPARE(numberMask(ticked), quint16(0x8001));
+    std::array<bool, 16> firstEight{};
+    for (int n = 0; n < 8; ++n)
+        firstEight[n] = true;
+    QCOMPARE(numberMask(firstEight), quint16(0x00FF));
 }
 
 QTEST_GUILESS_MAIN(EncodingTest)

@@ -1,25 +1,34 @@
-// The exchange engine on a real pty, with the test playing the module:
-// answers move a waiting step on, time-outs send again and then give up,
-// and a run that has ended (given up, cancelled, its line lost) never
-// sends again, whatever arrives or returns afterwards.
+// The exchange engine on a scripted line and a clock the test advances, so
+// every time below is exact and a run takes microseconds: answers move a
+// waiting step on, time-outs send again and then give up, the handshake
+// probes and gives up, and a run that has ended (given up, cancelled, its
+// line lost) never sends again, whatever arrives or returns afterwards.
+// Two runs on a real pty keep the real line honest.
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/fake_clock.h"
 #include "support/pty_pair.h"
 #include "support/random_config.h"
+#include "support/scripted_line.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace kx51;
 using namespace kx51::exchange;
+using kx51::test::FakeClock;
 using kx51::test::PtyPair;
+using kx51::test::ScriptedLine;
+
+Q_DECLARE_METATYPE(kx51::exchange::Plan)
 
 namespace {
 
 const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
+const QByteArray Probe = Head + QByteArray::fromHex("0303");
+constexpr int QuietMs = 100;
+constexpr int AnswerAfterMs = 30;
 
 // The module's answer to a query, with a payload of zeros.
 QByteArray answerTo(const QByteArray &request)
@@ -32,7 +41,61 @@ QByteArray answerTo(const QByteArray &request)
     return a.leftJustified(length, '\0');
 }
 
-Engine::Result lastResult(const QSignalSpy &spy) { return spy.last().first().value<Engine::Result>(); }
+QList<qint64> gaps(const QList<qint64> &times)
+{
+    QList<qint64> out;
+    for (int k = 1; k < times.size(); ++k)
+        out << times[k] - times[k - 1];
+    return out;
+}
+
+QList<QByteArray> requests(const Plan &plan)
+{
+    QList<QByteArray> out;
+    for (const Step &s : plan.steps)
+        out << s.request;
+    return out;
+}
+
+FieldSet carried(const Plan &plan)
+{
+    FieldSet fields;
+    for (const Step &s : plan.steps) {
+        if (!s.request.isEmpty())
+            fields.insert(s.fields);
+    }
+    return fields;
+}
+
+// A module on the scripted line, the link and the engine on the fake clock.
+struct Rig {
+    FakeClock clock;
+    ScriptedLine line{clock};
+    FrameLink link{clock};
+    Engine engine{link};
+    QSignalSpy finished{&engine, &Engine::finished};
+    QList<Engine::Result> results;
+    QList<qint64> endedAt;
+    QList<QByteArray> answers;
+
+    Rig()
+    {
+        link.setLine(&line);
+        QObject::connect(&engine, &Engine::answered, &engine, [this](const QByteArray &a) { answers << a; });
+        QObject::connect(&engine, &Engine::finished, &engine, [this](const Engine::Result &r) {
+            results << r;
+            endedAt << clock.nowMs();
+        });
+    }
+    // Every query answered after AnswerAfterMs, except the sends of `dropped`.
+    void answerQueries(QList<int> dropped = {})
+    {
+        line.onWrite([this, dropped](const QByteArray &request) {
+            if (!dropped.contains(int(line.written().size()) - 1))
+                line.deliverAfter(AnswerAfterMs, answerTo(request));
+        });
+    }
+};
 
 }  // namespace
 
@@ -43,186 +106,365 @@ private slots:
     void cleanup();
     void answersMoveTheQueryOn();
     void silentStepIsSentThreeTimesThenGivesUp();
+    void lostAnswersAreAskedForAgain_data();
+    void lostAnswersAreAskedForAgain();
     void lateAnswerIsAppliedButSendsNothing();
     void strictStepWaitsForItsOwnAnswer();
-    void handshakeAndCutAnswers();
-    void lostLineEndsTheRunForGood();
-    void runEndedUnderAWaitingReceiverNeverResumes();
+    void handshakeProbesThenGivesUp();
+    void handshakeCompletesOnAnyAlarmFrame();
+    void writeWaitsWhatTheWriteTimerHolds();
+    void cancelEndsTheRunForGood_data();
+    void cancelEndsTheRunForGood();
+    void receiverThatWaitsHoldsTheRun();
+    void lossEndsTheRunWithItsReason_data();
+    void lossEndsTheRunWithItsReason();
     void oneRunAtATime();
+    void realLineCarriesAQuery();
+    void realLineLostEndsTheRun();
 
 private:
-    PtyPair *pty = nullptr;
-    FrameLink *link = nullptr;
-    Engine *engine = nullptr;
-    QSignalSpy *finished = nullptr;
-    QList<QByteArray> answers;
+    std::unique_ptr<Rig> rig;
 };
 
 void EngineTest::init()
 {
     qRegisterMetaType<Engine::Result>();
-    pty = new PtyPair;
-    link = new FrameLink;
-    link->setQuietMs(20);  // the test's module answers at once
-    engine = new Engine(*link);
-    engine->ConnFlag = 1;
-    QVERIFY(link->port()->open(pty->slavePath()).ok());
-    finished = new QSignalSpy(engine, &Engine::finished);
-    answers.clear();
-    connect(engine, &Engine::answered, this, [this](const QByteArray &a) { answers << a; });
+    rig = std::make_unique<Rig>();
+    rig->engine.assumeAnswered();
 }
 
-void EngineTest::cleanup()
-{
-    delete finished;
-    delete engine;
-    delete link;
-    delete pty;
-}
+void EngineTest::cleanup() { rig.reset(); }
 
 void EngineTest::answersMoveTheQueryOn()
 {
-    QVERIFY(engine->start(queryPlan()));
-    QList<QByteArray> sent;
-    while (sent.size() < 29) {
-        const QByteArray request = pty->read(500, 5);
-        QVERIFY2(!request.isEmpty(), qPrintable(QString("step %1 was not sent").arg(sent.size())));
-        sent << request;
-        pty->write(answerTo(request));
-    }
-    QTRY_COMPARE(finished->size(), 1);
-    const Engine::Result r = lastResult(*finished);
+    rig->answerQueries();
+    QVERIFY(rig->engine.start(queryPlan()));
+    rig->clock.advance(10000);
+    // Each query 5 ms after the answer to the last has been gathered.
+    QCOMPARE(rig->line.frames(), requests(queryPlan()));
+    QCOMPARE(gaps(rig->line.sentAt()), QList<qint64>(28, AnswerAfterMs + QuietMs + 5));
+    QCOMPARE(rig->results.size(), 1);
+    const Engine::Result r = rig->results.first();
     QCOMPARE(r.outcome, Engine::Outcome::Done);
     QCOMPARE(r.done, FieldSet::settings());
     QCOMPARE(r.retries, 0);
-    QList<QByteArray> planned;
-    for (const Step &s : queryPlan().steps)
-        planned << s.request;
-    QCOMPARE(sent, planned);
-    QCOMPARE(answers.size(), 29);
-    QVERIFY(!engine->busy());
-    QCOMPARE(pty->read(200), QByteArray());
+    QCOMPARE(rig->answers.size(), 29);
+    QCOMPARE(rig->engine.state(), Engine::State::Idle);
 }
 
 void EngineTest::silentStepIsSentThreeTimesThenGivesUp()
 {
-    Plan plan = queryPlan();
-    plan.answerTimeoutMs = 150;
-    QVERIFY(engine->start(plan));
-    QElapsedTimer clock;
-    clock.start();
-    QList<qint64> sentAt;
-    while (finished->isEmpty() && clock.elapsed() < 2000) {
-        const QByteArray got = pty->read(20, 5);
-        if (!got.isEmpty()) {
-            QCOMPARE(got, req::Query(Cmd::Alarm));
-            sentAt << clock.elapsed();
-        }
-    }
-    QCOMPARE(sentAt.size(), 3);
-    QVERIFY2(sentAt[2] - sentAt[0] >= 300, qPrintable(QString::number(sentAt[2] - sentAt[0])));
-    const Engine::Result r = lastResult(*finished);
+    QVERIFY(rig->engine.start(queryPlan()));
+    rig->clock.advance(10000);
+    QCOMPARE(rig->line.frames(), QList<QByteArray>(3, codec::queryFrame(Cmd::Alarm)));
+    // 1600 ms without an answer, then 5 ms to the same request again.
+    QCOMPARE(rig->line.sentAt(), QList<qint64>({0, 1605, 3210}));
+    QCOMPARE(rig->endedAt, QList<qint64>({3210 + 1600}));
+    const Engine::Result r = rig->results.first();
     QCOMPARE(r.outcome, Engine::Outcome::GaveUp);
     QCOMPARE(r.failedStep, 0);
+    QCOMPARE(r.failedRequest, codec::queryFrame(Cmd::Alarm));
     QCOMPARE(r.retries, 3);
     QVERIFY(r.done.isEmpty());
-    QCOMPARE(pty->read(400), QByteArray());
+}
+
+void EngineTest::lostAnswersAreAskedForAgain_data()
+{
+    QTest::addColumn<QList<int>>("dropped");  // sends whose answers are lost
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QList<int>>("bar");      // the progress from that send on
+    // Step 86 (relay and numbers of channel 2) moves the bar by 6, its
+    // repeat by 6 again.
+    QTest::newRow("one at step 86") << QList<int>{14} << 13 << QList<int>{39, 45, 51, 54};
+    // Each step has its three sends, whatever the step before it took.
+    QTest::newRow("two at each of two steps") << QList<int>{1, 2, 4, 5} << 0 << QList<int>{0, 3, 6, 9, 12, 15, 18, 21};
+}
+
+void EngineTest::lostAnswersAreAskedForAgain()
+{
+    QFETCH(QList<int>, dropped);
+    QFETCH(int, from);
+    QFETCH(QList<int>, bar);
+    QSignalSpy progress(&rig->engine, &Engine::progress);
+    rig->answerQueries(dropped);
+    QVERIFY(rig->engine.start(queryPlan()));
+    rig->clock.advance(20000);
+    const QList<QByteArray> sent = rig->line.frames();
+    QCOMPARE(sent.size(), 29 + dropped.size());
+    for (int k : dropped) {
+        QCOMPARE(sent[k + 1], sent[k]);
+        QCOMPARE(rig->line.sentAt()[k + 1] - rig->line.sentAt()[k], 1605);
+    }
+    QList<int> shown;
+    for (const QList<QVariant> &p : progress)
+        shown << p.first().toInt();
+    QCOMPARE(shown.mid(from, bar.size()), bar);
+    QCOMPARE(rig->results.first().outcome, Engine::Outcome::Done);
+    QCOMPARE(rig->results.first().retries, dropped.size());
 }
 
 void EngineTest::lateAnswerIsAppliedButSendsNothing()
 {
-    Plan plan = queryPlan();
-    plan.answerTimeoutMs = 50;
-    engine->start(plan);
-    QTRY_COMPARE(finished->size(), 1);
-    pty->read(100);
-    pty->write(answerTo(req::Query(Cmd::Alarm)));
-    QTRY_COMPARE(answers.size(), 1);
-    QCOMPARE(pty->read(300), QByteArray());
-    for (QTimer *t : {engine->Timer7, engine->Timer8})
-        QVERIFY(!t->isActive());
-    QCOMPARE(finished->size(), 1);
+    QVERIFY(rig->engine.start(queryPlan()));
+    rig->clock.advance(5000);
+    QCOMPARE(rig->results.size(), 1);
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::Alarm)));
+    rig->clock.advance(5000);
+    QCOMPARE(rig->answers.size(), 1);
+    QCOMPARE(rig->line.frames().size(), 3);
+    QCOMPARE(rig->results.size(), 1);
+    for (ClockTimer *t : rig->engine.findChildren<ClockTimer *>())
+        QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
 }
 
 void EngineTest::strictStepWaitsForItsOwnAnswer()
 {
-    engine->start(readBackPlan({{FieldKind::Text, 2}, {FieldKind::Text, 3}}));
-    QCOMPARE(pty->read(), req::AlarmMsgQuery('3'));
-    pty->write(answerTo(req::AlarmMsgQuery('4')));  // an answer for another channel
-    QTRY_COMPARE(answers.size(), 1);
-    QCOMPARE(pty->read(300), QByteArray());
-    pty->write(answerTo(req::AlarmMsgQuery('3')));
-    QCOMPARE(pty->read(), req::AlarmMsgQuery('4'));
+    QVERIFY(rig->engine.start(readBackPlan({{FieldKind::Text, 2}, {FieldKind::Text, 3}})));
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::AlarmMsg, 2)}));
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::AlarmMsg, 3)));  // an answer for another channel
+    rig->clock.advance(1000);
+    QCOMPARE(rig->answers.size(), 1);
+    QCOMPARE(rig->line.frames().size(), 1);
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::AlarmMsg, 2)));
+    rig->clock.advance(QuietMs + 5);
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::AlarmMsg, 2), codec::queryFrame(Cmd::AlarmMsg, 3)}));
 }
 
-void EngineTest::handshakeAndCutAnswers()
+void EngineTest::handshakeProbesThenGivesUp()
 {
-    QSignalSpy handshake(engine, &Engine::handshakeAnswered);
-    engine->ConnFlag = 0;
-    pty->write(Head + "\x03\x03");  // the probe's answer: no payload needed
-    QTRY_COMPARE(handshake.size(), 1);
-    QCOMPARE(int(engine->ConnFlag), 1);
-    QVERIFY(answers.isEmpty());
-    // Connected, the same ten bytes are an alarm answer cut short.
-    pty->write(Head + "\x03\x03");
-    QTest::qWait(100);
-    QVERIFY(answers.isEmpty());
-    pty->write(Head + QByteArray("\x03\x03\x03\x05", 4));
-    QTRY_COMPARE(answers.size(), 1);
+    Engine &engine = rig->engine;
+    QSignalSpy handshake(&engine, &Engine::handshakeAnswered);
+    engine.expectHandshake();
+    QVERIFY(!engine.start(queryPlan()));  // nothing but the handshake before a module has answered
+    QVERIFY(engine.start(handshakePlan()));
+    rig->clock.advance(10000);
+    QCOMPARE(rig->line.frames(), QList<QByteArray>(7, Probe));
+    QCOMPARE(rig->line.sentAt(), QList<qint64>({0, 800, 1600, 2400, 3200, 4000, 4800}));
+    QCOMPARE(rig->endedAt, QList<qint64>({5000}));
+    QCOMPARE(rig->results.first().outcome, Engine::Outcome::GaveUp);
+    QCOMPARE(engine.state(), Engine::State::Unanswered);
+    // An answer after the give-up still completes the handshake; it is no answer.
+    rig->line.deliver(Probe);
+    rig->clock.advance(QuietMs);
+    QCOMPARE(handshake.size(), 1);
+    QVERIFY(engine.moduleAnswered());
+    QVERIFY(rig->answers.isEmpty());
+    QCOMPARE(rig->line.frames().size(), 7);
+}
+
+void EngineTest::handshakeCompletesOnAnyAlarmFrame()
+{
+    Engine &engine = rig->engine;
+    QSignalSpy handshake(&engine, &Engine::handshakeAnswered);
+    engine.expectHandshake();
+    QVERIFY(engine.start(handshakePlan()));
+    // A frame of another kind is an answer, and the probing goes on.
+    rig->line.deliverAfter(300, answerTo(codec::queryFrame(Cmd::TelNum, 0)));
+    // Ten bytes with command 3 answer the probe: its payload is not read.
+    rig->line.deliverAfter(850, Probe);
+    rig->clock.advance(10000);
+    QCOMPARE(rig->answers.size(), 1);
+    QCOMPARE(handshake.size(), 1);
+    QCOMPARE(rig->line.sentAt(), QList<qint64>({0, 800}));
+    QCOMPARE(rig->endedAt, QList<qint64>({850 + QuietMs}));
+    QCOMPARE(rig->results.first().outcome, Engine::Outcome::Done);
+    QVERIFY(engine.moduleAnswered());
+    QVERIFY(!engine.start(handshakePlan()));
+
+    // Answered, the same ten bytes are an alarm answer cut short.
+    rig->line.deliver(Probe);
+    rig->clock.advance(QuietMs);
+    QCOMPARE(rig->answers.size(), 1);
+    rig->line.deliver(answerTo(codec::queryFrame(Cmd::Alarm)));
+    rig->clock.advance(QuietMs);
+    QCOMPARE(rig->answers.size(), 2);
     QCOMPARE(handshake.size(), 1);
 }
 
-void EngineTest::lostLineEndsTheRunForGood()
+void EngineTest::writeWaitsWhatTheWriteTimerHolds()
 {
-    const ModuleConfig values = test::randomConfig(7);
-    engine->start(writePlan(values, FieldSet::settings()));
-    // The count and interval at once, the first alarm text after 500 ms.
-    QVERIFY(!pty->read().isEmpty());
-    QVERIFY(!pty->read(700).isEmpty());
-    pty->hangUp();
-    QTRY_COMPARE_WITH_TIMEOUT(finished->size(), 1, 2000);
-    const Engine::Result r = lastResult(*finished);
-    QCOMPARE(r.outcome, Engine::Outcome::LineLost);
-    QVERIFY(r.sent.contains({FieldKind::AlarmCount}));
-    QVERIFY(r.sent.contains({FieldKind::Text, 0}));
-    QVERIFY(!r.sent.contains({FieldKind::DebounceDelay}));
-    QCOMPARE(r.sent | r.notSent, FieldSet::settings());
-    QVERIFY(!(r.sent.intersects(r.notSent)));
-    // A new line on the same link hears nothing from the ended run.
-    PtyPair next;
-    QVERIFY(link->port()->open(next.slavePath()).ok());
-    QCOMPARE(next.read(1500), QByteArray());
-    QVERIFY(!engine->busy());
+    // The first alarm text's step waits what the write timer holds: 500 ms
+    // before the first write, then what the last write's last step set
+    // (200 ms after a debounce delay, 5 ms after a step with nothing to send).
+    const ModuleConfig values = test::randomConfig(4);
+    const FieldSet count{{FieldKind::AlarmCount}};
+    const struct {
+        FieldSet changed;
+        qint64 lasts;
+    } runs[] = {
+        {count | FieldSet{{FieldKind::DebounceDelay}}, 500 + 27 * 5 + 200},
+        {count, 200 + 28 * 5},
+        {count, 5 + 28 * 5},
+    };
+    for (const auto &run : runs) {
+        const qint64 from = rig->clock.nowMs();
+        QVERIFY(rig->engine.start(writePlan(values, run.changed, {}, rig->engine.paceIntervalMs(Pace::Write))));
+        rig->clock.advance(2000);
+        QCOMPARE(rig->endedAt.last() - from, run.lasts);
+    }
+    QCOMPARE(rig->line.frames().size(), 4);
 }
 
-void EngineTest::runEndedUnderAWaitingReceiverNeverResumes()
+void EngineTest::cancelEndsTheRunForGood_data()
 {
-    // A receiver of the first answer waits on the user (a message box runs
-    // the event loop); meanwhile the run is cancelled.
-    connect(engine, &Engine::answered, this, [this] {
-        if (answers.size() != 1)
-            return;
-        QEventLoop box;
-        QTimer::singleShot(50, engine, &Engine::cancel);
-        QTimer::singleShot(300, &box, &QEventLoop::quit);
-        box.exec();
+    QTest::addColumn<Plan>("plan");
+    QTest::addColumn<int>("cancelAtMs");
+    QTest::addColumn<Engine::State>("stateThen");
+    QTest::addColumn<int>("sends");
+    const ModuleConfig values = test::randomConfig(5);
+    QTest::newRow("waiting for an answer") << queryPlan() << 100 << Engine::State::Waiting << 1;
+    QTest::newRow("pausing after a step") << writePlan(values, FieldSet::settings()) << 600 << Engine::State::Pausing
+                                          << 2;
+    QTest::newRow("pausing to send again") << queryPlan() << 1602 << Engine::State::PausingToRepeat << 1;
+    QTest::newRow("probing") << handshakePlan() << 900 << Engine::State::Waiting << 2;
+}
+
+void EngineTest::cancelEndsTheRunForGood()
+{
+    QFETCH(Plan, plan);
+    QFETCH(int, cancelAtMs);
+    QFETCH(Engine::State, stateThen);
+    QFETCH(int, sends);
+    const bool handshake = plan.pace == Pace::Handshake;
+    if (handshake)
+        rig->engine.expectHandshake();
+    QVERIFY(rig->engine.start(plan));
+    rig->clock.advance(cancelAtMs);
+    QCOMPARE(rig->engine.state(), stateThen);
+    rig->engine.cancel();
+    rig->clock.advance(20000);
+    QCOMPARE(rig->line.frames().size(), sends);
+    QCOMPARE(rig->results.size(), 1);
+    const Engine::Result r = rig->results.first();
+    QCOMPARE(r.outcome, Engine::Outcome::Cancelled);
+    QCOMPARE(r.sent | r.notSent, carried(plan));
+    QVERIFY(!r.sent.intersects(r.notSent));
+    QCOMPARE(rig->engine.state(), handshake ? Engine::State::Unanswered : Engine::State::Idle);
+}
+
+void EngineTest::receiverThatWaitsHoldsTheRun()
+{
+    // A receiver of the first answer waits on the user for two seconds (a
+    // message box runs the event loop): the answer's time-out does not fire
+    // meanwhile, so the request is not sent again, and the next one follows
+    // only once the receiver has returned. A receiver of the second answer
+    // cancels while it waits: nothing follows at all.
+    rig->answerQueries();
+    QObject::connect(&rig->engine, &Engine::answered, &rig->engine, [this] {
+        const qsizetype n = rig->answers.size();
+        if (n == 1) {
+            rig->clock.advance(2000);
+        } else if (n == 2) {
+            rig->clock.advance(50);
+            rig->engine.cancel();
+            rig->clock.advance(2000);
+        }
     });
-    engine->start(queryPlan());
-    pty->write(answerTo(pty->read()));
-    QTRY_COMPARE(finished->size(), 1);
-    QCOMPARE(lastResult(*finished).outcome, Engine::Outcome::Cancelled);
-    QCOMPARE(pty->read(500), QByteArray());
+    QVERIFY(rig->engine.start(queryPlan()));
+    rig->clock.advance(10000);
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::Alarm), codec::queryFrame(Cmd::AlarmMsg, 0)}));
+    QCOMPARE(rig->line.sentAt()[1], AnswerAfterMs + QuietMs + 2000 + 5);
+    QCOMPARE(rig->results.size(), 1);
+    QCOMPARE(rig->results.first().outcome, Engine::Outcome::Cancelled);
+    QCOMPARE(rig->results.first().failedStep, 1);
+}
+
+void EngineTest::lossEndsTheRunWithItsReason_data()
+{
+    QTest::addColumn<Plan>("plan");
+    QTest::addColumn<int>("atMs");
+    QTest::addColumn<bool>("sendFails");  // else the line goes away between two sends
+    QTest::addColumn<QString>("lineReason");
+    QTest::addColumn<FieldSet>("sent");
+    const ModuleConfig values = test::randomConfig(6);
+    const FieldSet countAndInterval{{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}};
+    QTest::newRow("lost while waiting") << queryPlan() << 50 << false << "设备已断开" << countAndInterval;
+    QTest::newRow("lost while pausing") << writePlan(values, FieldSet::settings()) << 600 << false << "设备已断开"
+                                        << (countAndInterval | FieldSet{{FieldKind::Text, 0}});
+    // The line's own report comes after the run has ended.
+    QTest::newRow("a send that does not leave whole")
+        << writePlan(values, FieldSet::settings()) << 100 << true << "" << countAndInterval;
+}
+
+void EngineTest::lossEndsTheRunWithItsReason()
+{
+    QFETCH(Plan, plan);
+    QFETCH(int, atMs);
+    QFETCH(bool, sendFails);
+    QFETCH(QString, lineReason);
+    QFETCH(FieldSet, sent);
+    rig->answerQueries({0});
+    QVERIFY(rig->engine.start(plan));
+    rig->clock.advance(atMs);
+    const int before = int(rig->line.frames().size());
+    if (sendFails)
+        rig->line.failNextWrite(QStringLiteral("设备已断开"));
+    else
+        rig->line.lose(QStringLiteral("设备已断开"));
+    rig->clock.advance(20000);
+    QCOMPARE(rig->line.frames().size(), before);
+    QCOMPARE(rig->results.size(), 1);
+    const Engine::Result r = rig->results.first();
+    QCOMPARE(r.outcome, Engine::Outcome::LineLost);
+    QCOMPARE(r.lineReason, lineReason);
+    QCOMPARE(r.sent, sent);
+    QCOMPARE(r.notSent, carried(plan) - sent);
+    QCOMPARE(r.failedRequest, plan.steps[r.failedStep].request);
 }
 
 void EngineTest::oneRunAtATime()
 {
-    QVERIFY(engine->start(phoneReadPlan()));
-    QVERIFY(!engine->start(versionPlan()));
-    QCOMPARE(pty->read(100), req::TelNumQuery("1"));
-    engine->cancel();
-    QVERIFY(engine->start(versionPlan()));
-    QCOMPARE(pty->read(), req::Query(Cmd::SoftVer));
-    QCOMPARE(lastResult(*finished).outcome, Engine::Outcome::Done);
+    QVERIFY(rig->engine.start(phoneReadPlan()));
+    QVERIFY(!rig->engine.start(versionPlan()));
+    QCOMPARE(rig->line.frames(), QList<QByteArray>({codec::queryFrame(Cmd::TelNum, 0)}));
+    rig->engine.cancel();
+    QVERIFY(rig->engine.start(versionPlan()));
+    QCOMPARE(rig->line.frames().last(), codec::queryFrame(Cmd::SoftVer));
+    QCOMPARE(rig->results.last().outcome, Engine::Outcome::Done);
+}
+
+void EngineTest::realLineCarriesAQuery()
+{
+    PtyPair pty;
+    FrameLink link;
+    link.setQuietMs(20);  // the test's module answers at once
+    Engine engine(link);
+    engine.assumeAnswered();
+    QVERIFY(link.port()->open(pty.slavePath()).ok());
+    QSignalSpy finished(&engine, &Engine::finished);
+    QVERIFY(engine.start(queryPlan()));
+    QList<QByteArray> sent;
+    while (sent.size() < 29) {
+        const QByteArray request = pty.read(500, 5);
+        QVERIFY2(!request.isEmpty(), qPrintable(QString("step %1 was not sent").arg(sent.size())));
+        sent << request;
+        pty.write(answerTo(request));
+    }
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().value<Engine::Result>().outcome, Engine::Outcome::Done);
+    QCOMPARE(pty.read(100), QByteArray());
+}
+
+void EngineTest::realLineLostEndsTheRun()
+{
+    auto pty = std::make_unique<PtyPair>();
+    FrameLink link;
+    Engine engine(link);
+    engine.assumeAnswered();
+    QVERIFY(link.port()->open(pty->slavePath()).ok());
+    QSignalSpy finished(&engine, &Engine::finished);
+    QVERIFY(engine.start(queryPlan()));
+    QCOMPARE(pty->read(), codec::queryFrame(Cmd::Alarm));
+    pty->hangUp();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 2000);
+    const Engine::Result r = finished.first().first().value<Engine::Result>();
+    QCOMPARE(r.outcome, Engine::Outcome::LineLost);
+    QVERIFY(!r.lineReason.isEmpty());
+    // A new line on the same link hears nothing from the ended run.
+    PtyPair next;
+    QVERIFY(link.port()->open(next.slavePath()).ok());
+    QCOMPARE(next.read(300), QByteArray());
+    QVERIFY(!engine.busy());
 }
 
 QTEST_GUILESS_MAIN(EngineTest)

@@ -2,7 +2,8 @@
 // ask or set, answers by the fields they fill, junk with the reason the
 // engine drops it, and never a password.
 #include "core/protocol/frame_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/set_frames.h"
 
 #include <QTest>
 
@@ -26,16 +27,20 @@ void FrameTextTest::sentFrames_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QString>("text");
-    QTest::newRow("channel query") << req::AlarmMsgQuery(QChar('2')) << "AlarmMsg DI2 查询";
-    QTest::newRow("phone query") << req::TelNumQuery("5") << "TelNum 号码5 查询";
-    QTest::newRow("analog read") << req::ADRead() << "ADRead 查询";
-    QTest::newRow("alarm set") << *req::AlarmSet("30A") << "Alarm 设置 报警次数=3，报警时间间隔=10min";
-    QTest::newRow("text set") << req::AlarmMsgSet("2水位过高") << "AlarmMsg DI2 设置 DI2 报警信息=水位过高";
-    QTest::newRow("phone set") << *req::TelNumSet("413912345678") << "TelNum 号码5 设置 号码5=13912345678";
-    QTest::newRow("password set") << *req::PwsSet("鹤鸣") << "PWS 设置 密码=**";
-    QTest::newRow("relay") << req::RelayCtrl("2Q") << "RelayCtrl 继电器2关";
-    QTest::newRow("factory reset") << req::FactoryReset() << "FactoryReset 恢复出厂设置";
-    QTest::newRow("set cut short") << req::MsgVSet("0").left(11) << "MsgV 设置";
+    QTest::newRow("channel query") << codec::queryFrame(Cmd::AlarmMsg, 1) << "AlarmMsg DI2 查询";
+    QTest::newRow("phone query") << codec::queryFrame(Cmd::TelNum, 4) << "TelNum 号码5 查询";
+    QTest::newRow("analog read") << codec::queryFrame(Cmd::ADRead) << "ADRead 查询";
+    QTest::newRow("alarm set") << test::alarmSet(3, 10) << "Alarm 设置 报警次数=3，报警时间间隔=10min";
+    QTest::newRow("text set") << test::textSet(1, "水位过高") << "AlarmMsg DI2 设置 DI2 报警信息=水位过高";
+    QTest::newRow("phone set") << test::phoneSet(5, "13912345678") << "TelNum 号码5 设置 号码5=13912345678";
+    // A coefficient reads as the module reads it: its byte as an analog byte.
+    QTest::newRow("coefficient 2.0 V") << test::coefficientSet(20) << "WndCft 设置 窗口系数=2.0V";
+    QTest::newRow("coefficient 9.7 V, kept as 9.6 V") << test::coefficientSet(97) << "WndCft 设置 窗口系数=9.6V";
+    QTest::newRow("coefficient 9.9 V, kept as 9.8 V") << test::coefficientSet(99) << "WndCft 设置 窗口系数=9.8V";
+    QTest::newRow("password set") << *codec::passwordSetFrame("鹤鸣") << "PWS 设置 密码=**";
+    QTest::newRow("relay") << codec::relayFrame(2, false) << "RelayCtrl 继电器2关";
+    QTest::newRow("factory reset") << codec::factoryResetFrame() << "FactoryReset 恢复出厂设置";
+    QTest::newRow("set cut short") << test::rawSet(Cmd::MsgV, "0") << "MsgV 设置";
     QTest::newRow("no head") << QByteArray::fromHex("0103") << "无法识别的帧";
 }
 
@@ -62,7 +67,7 @@ void FrameTextTest::receivedFrames_data()
                                             << "无效数据 17 字节（无帧头）";
     QTest::newRow("head cut") << Head.left(5) << "无效数据 5 字节（不完整）";
     QTest::newRow("answer cut") << frame("050331") << "无效数据 11 字节（MsgSend DI1 应答不完整，应为 14 字节）";
-    QTest::newRow("a request") << req::ADRead() << "无效数据 10 字节（ADRead 不是应答，操作码 1）";
+    QTest::newRow("a request") << codec::queryFrame(Cmd::ADRead) << "无效数据 10 字节（ADRead 不是应答，操作码 1）";
     QTest::newRow("unanswered command") << frame("0803") << "无效数据 10 字节（RelayCtrl 没有应答）";
 }
 

@@ -153,12 +153,11 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce()
     QVERIFY(cpuSeconds() - cpuBefore < 0.5);
     QVERIFY(tool.app.form1()->isVisible());
     QVERIFY(!main.isVisible());
+    QVERIFY(main.findChild<QWidget *>("WriteNotice")->isHidden());  // nothing claims a whole write
     QVERIFY(!main.wait()->isVisible());
     QVERIFY(!engine.busy());
-    for (QTimer *t : main.findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    for (QTimer *t : main.findChildren<QTimer *>())
         QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
-    for (QTimer *t : tool.app.form1()->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
-        QVERIFY2(!t->isActive(), qPrintable(t->objectName()));
 
     // Every field of a request that reached the module lost its mark; every
     // field of one that did not left kept it.

@@ -1,13 +1,17 @@
 // The frame link over a real pty: sending, gathering by quiet time (and by
 // length when asked), frames of exactly the bytes that arrived, frames held
-// back while a receiver waits on the user.
+// back while a receiver waits on the user. Where a time is exact, on a
+// scripted line and a clock the test advances.
 #include "core/link/frame_link.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/fake_clock.h"
 #include "support/pty_pair.h"
+#include "support/scripted_line.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 using namespace kx51;
 using kx51::test::PtyPair;
@@ -57,12 +61,12 @@ void LinkTest::cleanup()
 
 void LinkTest::sendFrameWritesTheFrameInOneBlock()
 {
-    QVERIFY(link->SendFrame(req::Query(Cmd::Alarm)));
+    QVERIFY(link->SendFrame(codec::queryFrame(Cmd::Alarm)));
     QCOMPARE(pty->read(), frame(3, 3));
-    QVERIFY(link->SendFrame(req::FactoryReset()));
+    QVERIFY(link->SendFrame(codec::factoryResetFrame()));
     QCOMPARE(pty->read(), Head + char(0));
     link->port()->close();
-    QVERIFY(!link->SendFrame(req::Query(Cmd::Alarm)));
+    QVERIFY(!link->SendFrame(codec::queryFrame(Cmd::Alarm)));
 }
 
 void LinkTest::gapsJoinOrSplitFrames_data()
@@ -140,23 +144,29 @@ void LinkTest::framesWaitWhileAReceiverWaitsOnTheUser()
 
 void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()
 {
-    link->setLengthAware(true);
-    link->setQuietMs(10);
-    QElapsedTimer clock;
-    clock.start();
-    pty->write(frame(10, 3, "\x33"));
-    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 1, 1000);
-    QVERIFY2(clock.elapsed() < 50, qPrintable(QString::number(clock.elapsed())));
+    test::FakeClock clock;
+    test::ScriptedLine line(clock);
+    FrameLink scripted(clock);
+    scripted.setLine(&line);
+    scripted.setLengthAware(true);
+    scripted.setQuietMs(10);
+    QList<qint64> gatheredAt;
+    connect(&scripted, &FrameLink::frameGathered, this, [&] { gatheredAt << clock.nowMs(); });
+    // A whole answer in two chunks: handed over with its last byte.
+    const QByteArray whole = frame(10, 3, "\x33");
+    line.deliverAfter(5, whole.left(4));
+    line.deliverAfter(8, whole.mid(4));
     // A frame that arrives cut still ends after the short quiet time.
-    pty->write(frame(5, 3, "1"));
-    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 2, 1000);
-    QCOMPARE(frames[1], frame(5, 3, "1"));
-    // Two answers that arrive together, as a network line delivers them,
-    // are two frames.
-    pty->write(frame(10, 3, "\x33") + frame(13, 3, "\x01"));
-    QTRY_COMPARE_WITH_TIMEOUT(frames.size(), 4, 1000);
-    QCOMPARE(frames[2], frame(10, 3, "\x33"));
-    QCOMPARE(frames[3], frame(13, 3, "\x01"));
+    line.deliverAfter(50, frame(5, 3, "1"));
+    clock.advance(100);
+    QCOMPARE(gatheredAt, QList<qint64>({8, 60}));
+    // Two answers that arrive in one read, as a network line delivers
+    // them, are two frames at once.
+    QList<QByteArray> gathered;
+    connect(&scripted, &FrameLink::frameGathered, this, [&](const QByteArray &f) { gathered << f; });
+    line.deliver(frame(10, 3, "\x33") + frame(13, 3, "\x01"));
+    QCOMPARE(gathered, QList<QByteArray>({frame(10, 3, "\x33"), frame(13, 3, "\x01")}));
+    QCOMPARE(gatheredAt, QList<qint64>({8, 60, 100, 100}));
 }
 
 void LinkTest::everyFrameSaysWhatEndedIt_data()

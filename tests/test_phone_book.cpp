@@ -173,7 +173,7 @@ void PhoneBookTest::edit(int n, const QString &digits)
 void PhoneBookTest::phoneTimerStartsIdle()
 {
     app = std::make_unique<App>();
-    auto *timer = app->mainWindow()->findChild<QTimer *>("Timer2", Qt::FindDirectChildrenOnly);
+    auto *timer = app->mainWindow()->findChild<QTimer *>("Timer2");
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 500);
     QCOMPARE(timer->timerType(), Qt::PreciseTimer);
@@ -185,17 +185,14 @@ void PhoneBookTest::keystrokesAreFilteredAndMark_data()
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("control");
     QTest::addColumn<QString>("message");  // empty: taken
 
-    QTest::newRow("digit in 1") << 1 << int(Qt::Key_7) << "7" << false << "";
-    QTest::newRow("Backspace in 2") << 2 << int(Qt::Key_Backspace) << "\b" << false << "";
-    QTest::newRow("letter in 1") << 1 << int(Qt::Key_A) << "a" << false << "请输入数字符！";
-    QTest::newRow("letter in 5") << 5 << int(Qt::Key_A) << "a" << false << "请输入数字！";
-    QTest::newRow("point in 5") << 5 << int(Qt::Key_Period) << "." << false << "请输入数字！";
-    QTest::newRow("Enter in 16") << 16 << int(Qt::Key_Return) << "\r" << false << "请输入数字符！";
-    QTest::newRow("space in 6") << 6 << int(Qt::Key_Space) << " " << false << "请输入数字符！";
-    QTest::newRow("paste in 12") << 12 << int(Qt::Key_V) << "\x16" << true << "请输入数字符！";
+    QTest::newRow("digit in 1") << 1 << int(Qt::Key_7) << "7" << "";
+    QTest::newRow("Backspace in 2") << 2 << int(Qt::Key_Backspace) << "\b" << "";
+    QTest::newRow("letter in 1") << 1 << int(Qt::Key_A) << "a" << "请输入数字符！";
+    QTest::newRow("letter in 5") << 5 << int(Qt::Key_A) << "a" << "请输入数字！";
+    QTest::newRow("point in 5") << 5 << int(Qt::Key_Period) << "." << "请输入数字！";
+    QTest::newRow("space in 6") << 6 << int(Qt::Key_Space) << " " << "请输入数字符！";
 }
 
 void PhoneBookTest::keystrokesAreFilteredAndMark()
@@ -203,7 +200,6 @@ void PhoneBookTest::keystrokesAreFilteredAndMark()
     QFETCH(int, number);
     QFETCH(int, key);
     QFETCH(QString, text);
-    QFETCH(bool, control);
     QFETCH(QString, message);
     app = std::make_unique<App>();
     main = app->mainWindow();
@@ -214,7 +210,7 @@ void PhoneBookTest::keystrokesAreFilteredAndMark()
     if (!message.isEmpty())
         boxes->expect(message);
 
-    QTest::sendKeyEvent(QTest::Click, b, Qt::Key(key), text, control ? Qt::ControlModifier : Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Click, b, Qt::Key(key), text, Qt::NoModifier);
     const QString taken = key == Qt::Key_Backspace ? QString("13") : "139" + text;
     QCOMPARE(b->text(), message.isEmpty() ? taken : QString("139"));
     QVERIFY(ui::isMarked(b));
@@ -336,7 +332,7 @@ void PhoneBookTest::readFromASilentModuleLeavesTheBoxesEmpty()
 
     const RunEnd end = waitForRunEnd(main, clock, 5000);
     QVERIFY(end.unlocked > 0);
-    QVERIFY(!main->findChild<QTimer *>("Timer2", Qt::FindDirectChildrenOnly)->isActive());
+    QVERIFY(!main->findChild<QTimer *>("Timer2")->isActive());
     QCOMPARE(pty.read(300), QByteArray());
     for (int n = 1; n <= 16; ++n)
         QCOMPARE(box(n)->text(), QString());
@@ -444,6 +440,11 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly()
         QCOMPARE(box(n)->text(), shownText);
         QCOMPARE(ui::isMarked(box(n)), edited && !wentOut);
     }
+    // A run that went to its end says how many numbers it wrote.
+    auto *notice = main->findChild<QLabel *>("WriteNotice");
+    QCOMPARE(notice->isVisible(), !sayNo);
+    if (!sayNo)
+        QCOMPARE(notice->text(), QString("已写入 %1 项").arg(sent.size()));
 }
 
 void PhoneBookTest::writeLocksAndShowsItsProgress()

@@ -2,8 +2,9 @@
 // with which pauses and progress, compared without a line.
 #include "core/exchange/plans.h"
 #include "core/exchange/step_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/random_config.h"
+#include "support/set_frames.h"
 
 #include <QTest>
 
@@ -31,7 +32,7 @@ int pauses(const Plan &plan)
 {
     int total = 0;
     for (int k = 1; k < plan.steps.size(); ++k)
-        total += plan.steps[k].pauseMs.value_or(0);
+        total += plan.steps[k].pauseMs;
     return total;
 }
 
@@ -84,7 +85,7 @@ void PlansTest::queryAsksForEverythingInItsOrder()
     for (const Step &s : plan.steps) {
         QVERIFY(s.awaitsAnswer());
         QCOMPARE(s.awaitSelector, -1);  // any answer of the query kinds moves it on
-        QCOMPARE(s.pauseMs, std::optional<int>(5));
+        QCOMPARE(s.pauseMs, 5);
     }
     QCOMPARE(plan.fields(), FieldSet::settings());
     const QList<int> bar = progress(plan);
@@ -118,7 +119,7 @@ void PlansTest::writeSendsOnlyChangedRows_data()
         << FieldSet({{FieldKind::Numbers, 5}}) << QList<QByteArray>{set(5, QByteArray("6\x10\x01\x02", 4))};
     QTest::newRow("two texts, in channel order")
         << FieldSet({{FieldKind::Text, 10}, {FieldKind::Text, 5}})
-        << QList<QByteArray>{req::AlarmMsgSet("6温度高"), req::AlarmMsgSet("BB")};
+        << QList<QByteArray>{test::textSet(5, "温度高"), test::textSet(10, "B")};
     QTest::newRow("an enable: all enables") << FieldSet({{FieldKind::Enabled, 4}}) << QList<QByteArray>{set(7, "0108")};
     QTest::newRow("coefficient 1.0 is byte 26")
         << FieldSet({{FieldKind::WindowCoefficient}}) << QList<QByteArray>{set(10, QByteArray(1, char(26)))};
@@ -147,9 +148,11 @@ void PlansTest::writeSendsOnlyChangedRows()
     QCOMPARE(plan.pace, Pace::Write);
     QCOMPARE(plan.steps.size(), 29);
     QCOMPARE(requests(plan), frames);
-    QVERIFY(!plan.steps[0].pauseMs);  // the write timer keeps what it last waited
+    // The first text's step waits what the write timer holds: told by the caller.
+    QCOMPARE(plan.steps[0].pauseMs, FirstWritePauseMs);
+    QCOMPARE(writePlan(v, changed, {}, 200).steps[0].pauseMs, 200);
     for (const Step &s : plan.steps.mid(1))
-        QCOMPARE(*s.pauseMs, s.request.isEmpty() ? 5 : s.stepNo >= 189 ? 300 : s.stepNo == 175 ? 250 : 200);
+        QCOMPARE(s.pauseMs, s.request.isEmpty() ? 5 : s.stepNo >= 189 ? 300 : s.stepNo == 175 ? 250 : 200);
     // The bar: 3 more at steps 200 to 176, 100 at 175, whatever was sent.
     QCOMPARE(progress(plan).mid(25), QList<int>({75, 100, 100, 100}));
 }
@@ -165,7 +168,7 @@ void PlansTest::fullWriteFollowsItsSchedule()
     const FieldSet delay{{FieldKind::DebounceDelay}};
     const Plan empty = writePlan(test::randomConfig(3), delay, delay);
     QVERIFY(requests(empty).isEmpty());
-    QCOMPARE(empty.steps.last().pauseMs, std::optional<int>(200));
+    QCOMPARE(empty.steps.last().pauseMs, 200);
     QCOMPARE(empty.steps.last().fields, delay);
 }
 
@@ -187,7 +190,7 @@ void PlansTest::phoneWriteChecksEveryEditedNumber()
     QCOMPARE(plan.steps[11].stepNo, 10);
     QList<int> gaps;
     for (const Step &s : plan.steps)
-        gaps << *s.pauseMs;
+        gaps << s.pauseMs;
     QCOMPARE(gaps, QList<int>({200, 5, 200, 5, 5, 5, 5, 5, 200, 5, 5, 200, 5, 5, 5, 200}));
     QCOMPARE(progress(plan), QList<int>({20, 40, 60, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 80, 0}));
     QVERIFY(plan.steps.last().closesProgress);
@@ -202,7 +205,7 @@ void PlansTest::phoneReadAsksForAllSixteen()
     QCOMPARE(progress(plan), QList<int>({20, 40, 60, 80, 40, 60, 80, 40, 60, 80, 40, 60, 80, 60, 60, 0}));
     for (const Step &s : plan.steps) {
         QVERIFY(!s.awaitsAnswer());
-        QCOMPARE(s.pauseMs, std::optional<int>(200));
+        QCOMPARE(s.pauseMs, 200);
     }
 }
 
@@ -215,11 +218,11 @@ void PlansTest::servicePlansLockForTheirTime()
     QCOMPARE(relayPlan(1, true).steps[0].request, Head + "\x08" + "1_");
     for (const Plan &p : {analogInputsPlan(), relayPlan(3, true), passwordQueryPlan(), passwordSetPlan("ab")}) {
         QCOMPARE(p.pace, Pace::ShortLock);
-        QCOMPARE(p.steps[0].pauseMs, std::optional<int>(200));
+        QCOMPARE(p.steps[0].pauseMs, 200);
     }
     QCOMPARE(factoryResetPlan().pace, Pace::LongLock);
     QCOMPARE(factoryResetPlan().steps[0].request, Head + QByteArray(1, '\0'));
-    QCOMPARE(factoryResetPlan().steps[0].pauseMs, std::optional<int>(1000));
+    QCOMPARE(factoryResetPlan().steps[0].pauseMs, 1000);
 }
 
 void PlansTest::stepsAreNamedForTheProgressDisplay_data()

@@ -3,6 +3,7 @@
 // on a pseudo-terminal), a device that has gone.
 #include "core/link/port_doctor.h"
 #include "support/pty_pair.h"
+#include "support/sim_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,9 @@
 #include <QTest>
 
 using namespace kx51;
+using kx51::test::longLinkTo;
 using kx51::test::PtyPair;
+using kx51::test::SimProcess;
 
 namespace {
 
@@ -36,6 +39,7 @@ private slots:
     void permissionCauses_data();
     void permissionCauses();
     void busyNamesTheProgramHoldingIt();
+    void programServingThePtyIsNotItsHolder();
     void busyUsbAdapterWithoutAHolderMentionsModemManager();
     void goneDeviceSaysSo();
 };
@@ -91,6 +95,27 @@ void PortDoctorTest::busyNamesTheProgramHoldingIt()
     holder.waitForFinished();
     // Once it has gone, nobody is named.
     QCOMPARE(diagnoseOpenFailure({OpenFailure::Busy, {}}, pty.slavePath(), true), QString("串口已经打开，请关闭其它程序重试"));
+}
+
+// The simulator holds the pty's master, and its slave too so that it stays
+// usable: it serves the line, it does not hold the port. Named by a path
+// too long for a lock file's name, the port's holder is still found.
+void PortDoctorTest::programServingThePtyIsNotItsHolder()
+{
+    SimProcess sim;
+    QTemporaryDir dir;
+    const QString link = longLinkTo(dir.path(), sim.path(), 250);
+    QVERIFY(!link.isEmpty());
+    QVERIFY(QString(diagnoseOpenFailure({OpenFailure::Busy, {}}, link, true)).endsWith("请关闭其它程序重试"));
+
+    QProcess holder;
+    holder.setStandardInputFile(link);
+    holder.start("sleep", {"30"});
+    QVERIFY(holder.waitForStarted());
+    QCOMPARE(diagnoseOpenFailure({OpenFailure::Busy, {}}, link, true),
+             QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：sleep（PID %1）。").arg(holder.processId()));
+    holder.kill();
+    holder.waitForFinished();
 }
 
 void PortDoctorTest::busyUsbAdapterWithoutAHolderMentionsModemManager()

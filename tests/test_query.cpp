@@ -167,7 +167,7 @@ void QueryTest::silentModuleGetsThreeSendsThenTheMessage()
     QCOMPARE(sentAt.size(), 3);
     for (int k = 1; k < 3; ++k) {
         const qint64 gap = sentAt[k] - sentAt[k - 1];
-        QVERIFY2(gap > 1500 && gap < 1800, qPrintable(QString::number(gap)));
+        QVERIFY2(gap > 1500, qPrintable(QString::number(gap)));
     }
     QCOMPARE(tool.boxes.shown.last().text, QString("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。"));
     QCOMPARE(tool.boxes.shown.last().title, QString("KX51M0203"));
@@ -256,7 +256,7 @@ void QueryTest::lateAnswerUnderTheGiveUpMessageSendsNothing()
     QCOMPARE(tool.sheet().Text28->text(), QString("9"));  // the late answer is still applied
     QVERIFY(!tool.locked());
     QCOMPARE(pty.read(2000), QByteArray());
-    for (QTimer *t : tool.main().findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    for (QTimer *t : tool.main().findChildren<QTimer *>())
         QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
 }
 

@@ -7,6 +7,7 @@
 #include "gui/kit/settings.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
+#include "gui/kit/write_notice.h"
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"
@@ -108,6 +109,8 @@ void ReadBackTest::lostSetStaysRedWithTheValueWritten()
     QCOMPARE(m.title, QString("警告！"));
     QCOMPARE(m.text, QString("以下参数写入后回读的值与写入的值不同，仍标为红色：\nAI2高 报警信息：写入 丢失，回读 （空）"));
     QCOMPARE(afterProbe(sim).mid(5), readBackOf(sent));
+    // Five edits went out (the interval and a row's numbers with them, unedited).
+    QCOMPARE(tool.main().findChild<WriteNotice *>("WriteNotice")->text(), QString("已写入 5 项，校验通过 4 项"));
 }
 
 void ReadBackTest::healthyModuleConfirmsEveryField()
@@ -127,6 +130,7 @@ void ReadBackTest::healthyModuleConfirmsEveryField()
     QCOMPARE(requests.mid(5), readBackOf(sent));
     QCOMPARE(configOfState(sim.state()).channels[6].text, QString("abc"));
     QVERIFY(!tool.main().wait()->isVisible());
+    QCOMPARE(tool.main().findChild<WriteNotice *>("WriteNotice")->text(), QString("已写入 5 项，校验通过 5 项"));
 }
 
 void ReadBackTest::silentModuleLeavesEverySentFieldRed()
@@ -149,6 +153,7 @@ void ReadBackTest::silentModuleLeavesEverySentFieldRed()
     QVERIFY2(text.startsWith("写入后回读校验没有完成，以下参数未能确认已写入，仍标为红色：\n"), qPrintable(text));
     QVERIFY2(text.contains("报警次数：写入 7，未读回"), qPrintable(text));
     QCOMPARE(text.count("未读回"), sent.size());
+    QCOMPARE(tool.main().findChild<WriteNotice *>("WriteNotice")->text(), QString("已写入 5 项，校验通过 0 项"));
 }
 
 void ReadBackTest::uncheckedNothingIsReadBack()
@@ -166,6 +171,7 @@ void ReadBackTest::uncheckedNothingIsReadBack()
     for (const QByteArray &r : requests)
         QCOMPARE(r[OpCodeAt], SetOp);
     QCOMPARE(tool.main().sheet()->markedFields(), FieldSet());
+    QCOMPARE(tool.main().findChild<WriteNotice *>("WriteNotice")->text(), QString("已写入 5 项"));
 }
 
 void ReadBackTest::choiceIsRemembered()

@@ -3,7 +3,9 @@
 #include "support/cpu_time.h"
 #include "support/pty_pair.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,8 @@ private slots:
     void opensThroughASymlink();
     void missingPortIsNoSuchPort();
     void portHeldElsewhereIsBusy();
+    void secondPathToAHeldDeviceIsBusy_data();
+    void secondPathToAHeldDeviceIsBusy();
     void deviceWithoutAccessIsPermissionDenied();
     void hangUpIsReportedOnceWithoutSpinning();
 };
@@ -68,6 +72,43 @@ void SerialLineTest::portHeldElsewhereIsBusy()
     QVERIFY(!r.systemText.isEmpty());
 }
 
+// Root is not bound by TIOCEXCL: only the lock on the device itself keeps a
+// second path from opening a held port again. Each path keeps its own name.
+void SerialLineTest::secondPathToAHeldDeviceIsBusy_data()
+{
+    QTest::addColumn<QString>("alias");  // LINK: a link in a temporary folder; LONG: one of 250 characters
+    QTest::newRow("symbolic link") << "LINK";
+    QTest::newRow("double slash") << "//";
+    QTest::newRow("250-character link") << "LONG";
+}
+
+void SerialLineTest::secondPathToAHeldDeviceIsBusy()
+{
+    QFETCH(QString, alias);
+    PtyPair pty;
+    QTemporaryDir dir;
+    QString path;
+    if (alias == "LINK") {
+        path = dir.filePath("port");
+        QVERIFY(QFile::link(pty.slavePath(), path));
+    } else if (alias == "LONG") {
+        path = test::longLinkTo(dir.path(), pty.slavePath(), 250);
+        QCOMPARE(path.size(), 250);
+    } else {
+        path = pty.slavePath().replace("/pts/", "/pts//");
+    }
+    SerialLine first, second;
+    QVERIFY(first.open(pty.slavePath()).ok());
+
+    QCOMPARE(second.open(path).failure, OpenFailure::Busy);
+    QVERIFY(!second.isOpen());
+
+    first.close();
+    QVERIFY(second.open(path).ok());
+    QCOMPARE(second.path(), path);
+    QCOMPARE(first.open(pty.slavePath()).failure, OpenFailure::Busy);
+}
+
 void SerialLineTest::deviceWithoutAccessIsPermissionDenied()
 {
     // Root may open anything, so the open is tried by a child that has given
@@ -100,6 +141,9 @@ void SerialLineTest::hangUpIsReportedOnceWithoutSpinning()
     QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 2000);
     QTest::qWait(500);
     QCOMPARE(lost.size(), 1);
+    // Our reason; the system's text, whatever it says, only after it in parentheses.
+    const QString reason = lost.first().first().toString();
+    QVERIFY2(reason.startsWith("读取失败，另一端可能已关闭") || reason.startsWith("设备已拔出或不再响应"), qPrintable(reason));
     QVERIFY(!line.isOpen());
     const double spent = cpuSeconds() - cpuBefore;
     QVERIFY2(spent < 0.4, qPrintable(QString("CPU time after hang-up: %1 s").arg(spent)));

@@ -137,7 +137,7 @@ QList<QByteArray> ServiceTest::requestsAfterProbe() { return sim->requests().mid
 void ServiceTest::lockTimersStartIdle()
 {
     for (const auto &[name, interval] : {std::pair{"Timer3", 1000}, std::pair{"Timer4", 200}}) {
-        auto *timer = main->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly);
+        auto *timer = main->findChild<QTimer *>(name);
         QVERIFY2(timer, name);
         QCOMPARE(timer->interval(), interval);
         QCOMPARE(timer->timerType(), Qt::PreciseTimer);

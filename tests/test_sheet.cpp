@@ -4,7 +4,8 @@
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "core/protocol/answers.h"
-#include "core/protocol/encoding.h"
+#include "core/model/text_values.h"
+#include "gui/files/pending_panel.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
 #include "gui/service/debug_page.h"
@@ -15,6 +16,8 @@
 #include "support/pty_pair.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -45,8 +48,8 @@ QByteArray wideHex(const QString &text)
     return hex;
 }
 
-// Types text into a box: printable characters as they are, '\r' Enter,
-// '\b' Backspace, '<' the Left arrow.
+// Types text into a box: printable characters as they are, '\b'
+// Backspace, '<' the Left arrow.
 void type(QWidget *box, const QString &keys)
 {
     box->setFocus();
@@ -55,6 +58,29 @@ void type(QWidget *box, const QString &keys)
             QTest::keyClick(box, Qt::Key_Left);
         else
             QTest::keyClick(box, c.toLatin1());
+    }
+}
+// Presses keys as an X server delivers them: a letter held with Ctrl
+// carries its control code as text (Ctrl+V "\x16"), Enter "\r", Tab "\t",
+// Backspace "\b", a printable key its character; arrows, Home, End and
+// Insert carry none.
+void press(QWidget *w, const QKeySequence &keys)
+{
+    for (int k = 0; k < keys.count(); ++k) {
+        const Qt::Key key = keys[k].key();
+        const Qt::KeyboardModifiers held = keys[k].keyboardModifiers();
+        QString text;
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            text = held & Qt::ControlModifier ? QString(QChar(key - Qt::Key_A + 1)) : QString(QChar(key)).toLower();
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            text = "\r";
+        else if (key == Qt::Key_Tab)
+            text = "\t";
+        else if (key == Qt::Key_Backspace)
+            text = "\b";
+        else if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+            text = QString(QChar(key));
+        QTest::sendKeyEvent(QTest::Click, w, key, text, held);
     }
 }
 }  // namespace
@@ -72,6 +98,8 @@ private slots:
     void derivedMasksFollowTheBoxes();
     void fieldChecks_data();
     void fieldChecks();
+    void keysInNumberBoxes_data();
+    void keysInNumberBoxes();
     void handlersWriteWhereTheFrameSays_data();
     void handlersWriteWhereTheFrameSays();
     void refusedModuleValuesAreClearedWithTheirMessage_data();
@@ -84,6 +112,8 @@ private slots:
     void alarmTextTyping();
     void alarmTextNeverSplitsACharacter_data();
     void alarmTextNeverSplitsACharacter();
+    void alarmTextRefusesControlCharacters_data();
+    void alarmTextRefusesControlCharacters();
 
 private:
     void deliver(const QByteArray &frame);
@@ -113,7 +143,7 @@ void SheetTest::init()
     main = new MainWindow(wait);
     main->show();
     sheet = main->sheet();
-    main->engine()->ConnFlag = 1;
+    main->engine()->assumeAnswered();
 }
 
 void SheetTest::cleanup()
@@ -125,7 +155,7 @@ void SheetTest::cleanup()
     delete boxes;
 }
 
-void SheetTest::deliver(const QByteArray &frame) { main->engine()->Uart_Rec(frame); }
+void SheetTest::deliver(const QByteArray &frame) { main->engine()->dispatch(frame); }
 
 QSignalSpy *SheetTest::startQuery()
 {
@@ -275,7 +305,6 @@ void SheetTest::fieldChecks_data()
     QTest::newRow("count 16") << "Text27" << "16" << "" << QStringList{range};
     QTest::newRow("count 15") << "Text27" << "15" << "15" << QStringList{};
     QTest::newRow("count 0") << "Text27" << "0" << "" << QStringList{range};
-    QTest::newRow("count Enter") << "Text27" << "\r" << "" << QStringList{"请输入1~15！"};
     QTest::newRow("interval 0") << "Text28" << "0" << "" << QStringList{range};
     QTest::newRow("interval 256") << "Text28" << "256" << "" << QStringList{range};
     QTest::newRow("interval 255") << "Text28" << "255" << "255" << QStringList{};
@@ -312,6 +341,75 @@ void SheetTest::fieldChecks()
         QCOMPARE(m.buttons, Buttons::Ok);
     }
     QVERIFY(ui::isMarked(edit));
+}
+
+void SheetTest::keysInNumberBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");     // set by the program
+    QTest::addColumn<QString>("keys");       // a key sequence
+    QTest::addColumn<QString>("clipboard");  // put there first
+    QTest::addColumn<QString>("message");    // empty: none
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QString>("after");
+
+    // Keys that type no character: the box does what it does, no message, no mark.
+    QTest::newRow("Enter in the count") << "Text27" << "5" << "Return" << "" << "" << false << "5";
+    QTest::newRow("keypad Enter in a threshold") << "Text7" << "1.5" << "Enter" << "" << "" << false << "1.5";
+    QTest::newRow("Tab in the interval") << "Text28" << "60" << "Tab" << "" << "" << false << "60";
+    QTest::newRow("arrows, Home, End in the coefficient")
+        << "Text30" << "1.5" << "Left, Right, Home, End" << "" << "" << false << "1.5";
+    QTest::newRow("Ctrl+A, Ctrl+C in the delay") << "Text31" << "30" << "Ctrl+A, Ctrl+C" << "" << "" << false << "30";
+    QTest::newRow("Ctrl+X with nothing selected") << "Text9" << "2.5" << "Ctrl+X" << "" << "" << false << "2.5";
+    QTest::newRow("Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z with nothing to undo")
+        << "Text27" << "5" << "Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z" << "" << "" << false << "5";
+    QTest::newRow("Enter in 号码16") << "Text42" << "139" << "Return" << "" << "" << false << "139";
+    QTest::newRow("Ctrl+A, Ctrl+C in 号码5") << "Text6" << "139" << "Ctrl+A, Ctrl+C" << "" << "" << false << "139";
+
+    // Shortcuts that change the text: an edit like any other, through the
+    // field's own check, marked.
+    QTest::newRow("Ctrl+X of a selection") << "Text9" << "2.5" << "Ctrl+A, Ctrl+X" << "" << "" << true << "";
+    QTest::newRow("Ctrl+V into a threshold") << "Text10" << "1" << "Ctrl+V" << ".5" << "" << true << "1.5";
+    QTest::newRow("Ctrl+V of letters into a threshold")
+        << "Text10" << "" << "Ctrl+V" << "ab" << "输入数据格式错误！" << true << "";
+    QTest::newRow("Shift+Insert into the count") << "Text27" << "" << "Shift+Ins" << "12" << "" << true << "12";
+    QTest::newRow("Shift+Insert out of the count's range")
+        << "Text27" << "" << "Shift+Ins" << "16" << "输入数据超出范围！" << true << "";
+    QTest::newRow("Ctrl+V into 号码3") << "Text4" << "" << "Ctrl+V" << "13800138000" << "" << true << "13800138000";
+    QTest::newRow("Shift+Insert of letters into 号码5")
+        << "Text6" << "139" << "Shift+Ins" << "ab" << "请输入数字！" << true << "139";
+
+    // Typed characters, as always: refused ones with their message, all marked.
+    QTest::newRow("a digit") << "Text7" << "" << "1" << "" << "" << true << "1";
+    QTest::newRow("a letter in a threshold") << "Text7" << "" << "X" << "" << "请输入数字或“.”！" << true << "";
+    QTest::newRow("a space in 号码6") << "Text32" << "139" << "Space" << "" << "请输入数字符！" << true << "139";
+    QTest::newRow("Backspace") << "Text27" << "5" << "Backspace" << "" << "" << true << "";
+    QTest::newRow("Backspace in an empty box") << "Text28" << "" << "Backspace" << "" << "" << true << "";
+}
+
+void SheetTest::keysInNumberBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, message);
+    QFETCH(bool, marked);
+    QFETCH(QString, after);
+    auto *edit = find<QLineEdit>(box);
+    edit->setText(before);
+    QGuiApplication::clipboard()->setText(clipboard);
+    if (!message.isEmpty())
+        boxes->expect(message);
+
+    edit->setFocus();
+    press(edit, QKeySequence(keys));
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(ui::isMarked(edit), marked);
+    // "待写入" lists what is marked, and nothing else.
+    QApplication::processEvents();
+    QCOMPARE(main->pending()->lines().size(), marked ? 1 : 0);
 }
 
 void SheetTest::handlersWriteWhereTheFrameSays_data()
@@ -461,7 +559,7 @@ void SheetTest::pastedRunOfDigitsNeverShowsAWrongValue()
     QVERIFY(!held.isEmpty());
     for (const QString &t : held) {
         // Every text on the way reads as the pasted number, or is empty.
-        QVERIFY2(t.isEmpty() || enc::decimalValue(t) == enc::decimalValue(pasted), qPrintable(t));
+        QVERIFY2(t.isEmpty() || decimalValue(t) == decimalValue(pasted), qPrintable(t));
     }
 }
 
@@ -527,6 +625,49 @@ void SheetTest::alarmTextNeverSplitsACharacter()
     QCOMPARE(box->text(), shown);
     QVERIFY(box->text().size() <= 20);
     QVERIFY(box->text().isEmpty() || !box->text().back().isHighSurrogate());
+}
+
+// A control character would end the text on the module (code 0) or be
+// shown as it likes: a paste, drop or input-method commit that brings one
+// is refused whole, with a message naming the field. A text without one
+// still goes in.
+void SheetTest::alarmTextRefusesControlCharacters_data()
+{
+    QTest::addColumn<QString>("how");  // paste (the clipboard), drop (an insert), input method
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pasted line break") << "paste" << "后门\n被打开" << "前门";
+    QTest::newRow("dropped code 0") << "drop" << QString("后门") + QChar(0) << "前门";
+    QTest::newRow("input method tab") << "input method" << "\t" << "前门";
+    QTest::newRow("pasted DEL") << "paste" << QString(QChar(0x7F)) << "前门";
+    QTest::newRow("pasted plain text") << "paste" << "后门" << "前门后门";
+}
+
+void SheetTest::alarmTextRefusesControlCharacters()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QLineEdit *box = sheet->page.alarmTexts[2];
+    box->setText("前门");
+    box->setFocus();
+    box->end(false);
+    const bool refused = shown == "前门";
+    if (refused)
+        boxes->expect("DI3 报警信息不能含控制字符（如换行、制表符）：粘贴或拖入的文字没有放进去。");
+    if (how == "paste") {
+        QGuiApplication::clipboard()->setText(given);
+        box->paste();
+    } else if (how == "drop") {
+        box->insert(given);
+    } else {
+        QInputMethodEvent commit;
+        commit.setCommitString(given);
+        QApplication::sendEvent(box, &commit);
+    }
+    QCOMPARE(box->text(), shown);
+    QCOMPARE(boxes->pending(), 0);
+    QCOMPARE(boxes->shown.size(), refused ? 1 : 0);
 }
 
 QTEST_MAIN(SheetTest)

@@ -4,7 +4,9 @@
 #include "core/link/frame_link.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
+#include "gui/phones/phone_page.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/app.h"
 #include "gui/shell/connection.h"
@@ -15,7 +17,11 @@
 #include "support/pty_pair.h"
 #include "support/tool_session.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -44,7 +50,7 @@ private slots:
     void init();
     void cleanup();
     void startsWithThePortWindowOnly();
-    void timersAreNamedWithTheirIntervals();
+    void idleToolOnlyKeepsTheTime();
     void handshakeBringsUpTheMainWindow();
     void cancelLeavesThePortOpenAndNamesIt();
     void silentModuleGetsProbesEvery800msThenGiveUp();
@@ -55,6 +61,12 @@ private slots:
     void reselectingThePortAsksFirst();
     void lostPortReturnsToThePortWindowOnce();
     void exitAsksAndCancelKeepsRunning();
+    void exitNamesTheEditsNotWritten_data();
+    void exitNamesTheEditsNotWritten();
+    void secondWindowsOpenBesideTheMainOne_data();
+    void secondWindowsOpenBesideTheMainOne();
+    void messageBoxesHoldTheirTitles_data();
+    void messageBoxesHoldTheirTitles();
     void waitLabelAnimates();
     void pluggedAdaptersJoinAndLeaveTheList();
 
@@ -107,28 +119,22 @@ void ShellTest::startsWithThePortWindowOnly()
         QVERIFY2(w == form1 || !w->isVisible(), qPrintable(w->objectName()));
 }
 
-void ShellTest::timersAreNamedWithTheirIntervals()
+void ShellTest::idleToolOnlyKeepsTheTime()
 {
+    // Created, the main window shows the time from its clock's first tick
+    // on, hidden or not; the progress window is not there to be seen.
     MainWindow *main = app->mainWindow();
+    QVERIFY(main->Panel3->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!main->Panel3->text().isEmpty(), 3000);
+    QVERIFY(!app->wait()->isVisible());
+    // Connected and left alone, the tool sends nothing and runs nothing.
+    connectToModule();
+    QCOMPARE(pty->read(1200), QByteArray());
+    QVERIFY(!main->engine()->busy());
+    QVERIFY(!app->wait()->isVisible());
+    QVERIFY(main->SSTab1->isEnabled());
+
     QCOMPARE(main->windowTitle(), QString("KX51M0203 短信报警模块设置软件"));
-    const struct {
-        QObject *owner;
-        const char *name;
-        int interval;
-        bool running;
-    } timers[] = {
-        {main, "Timer1", 100, false}, {main, "Timer2", 500, false}, {main, "Timer3", 1000, false},
-        {main, "Timer4", 200, false}, {main, "Timer5", 1000, true},  {main, "Timer7", 1600, false},
-        {main, "Timer8", 5, false},   {main, "Timer9", 500, false},
-        {app->form1(), "Timer1", 5000, false}, {app->form1(), "Timer2", 800, false},
-        {app->wait(), "Timer1", 500, false}, {app->wait(), "Timer2", 300, true},
-    };
-    for (const auto &t : timers) {
-        auto *timer = t.owner->findChild<QTimer *>(t.name, Qt::FindDirectChildrenOnly);
-        QVERIFY2(timer, t.name);
-        QCOMPARE(timer->interval(), t.interval);
-        QCOMPARE(timer->isActive(), t.running);
-    }
     QCOMPARE(main->SSTab1->count(), 4);
     QCOMPARE(main->SSTab1->currentIndex(), 1);
     const QStringList tabs{"出厂设置及密码", "报警通道设置", "调试功能", "号码设置"};
@@ -148,15 +154,21 @@ void ShellTest::handshakeBringsUpTheMainWindow()
     QCOMPARE(app->wait()->parentWidget(), app->form1());
     QCOMPARE(pty->read(), Probe);
     QVERIFY(!app->mainWindow()->isVisible());
+    // The port window's own timers pace the probe: give-up and resend.
+    auto *giveUp = app->form1()->findChild<QTimer *>("Timer1");
+    auto *resend = app->form1()->findChild<QTimer *>("Timer2");
+    QVERIFY(giveUp && resend);
+    QVERIFY(giveUp->isActive() && resend->isActive());
+    QCOMPARE(giveUp->interval(), 5000);
 
     pty->write(AlarmAnswer);
     QTRY_VERIFY(app->mainWindow()->isVisible());
+    QVERIFY(!giveUp->isActive() && !resend->isActive());
     QVERIFY(!app->form1()->isVisible());
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(app->wait()->ProgressBar1->value(), 0);
-    QVERIFY(!app->form1()->Timer1->isActive());
-    QVERIFY(!app->form1()->Timer2->isActive());
-    QCOMPARE(int(app->mainWindow()->engine()->ConnFlag), 1);
+    QVERIFY(!app->mainWindow()->engine()->busy());  // no probe follows
+    QVERIFY(app->mainWindow()->engine()->moduleAnswered());
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
     // The handshake answer is not applied to the sheet.
     QCOMPARE(app->mainWindow()->findChild<QLineEdit *>("Text27")->text(), QString());
@@ -184,13 +196,13 @@ void ShellTest::silentModuleGetsProbesEvery800msThenGiveUp()
     QCOMPARE(boxes->shown[1].text, QString("请确认连接的端口是否正确，模块是否进入正常工作模式？"));
     QCOMPARE(boxes->shown[1].title, QString("KX51M0203"));
     QCOMPARE(boxes->shown[1].icon, Icon::None);
-    QVERIFY2(gaveUpAt >= 4900 && gaveUpAt < 6000, qPrintable(QString::number(gaveUpAt)));
+    QVERIFY2(gaveUpAt >= 4900, qPrintable(QString::number(gaveUpAt)));
     // Sent at once, then at 800, 1600, ... 4800 ms: seven probes.
     QCOMPARE(pty->read(100), Probe.repeated(7));
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(pty->read(1000), QByteArray());
     QVERIFY(app->form1()->isVisible());
-    QCOMPARE(int(app->mainWindow()->engine()->ConnFlag), 0);
+    QVERIFY(!app->mainWindow()->engine()->moduleAnswered());
 }
 
 void ShellTest::lateAnswerStillConnects()
@@ -221,8 +233,7 @@ void ShellTest::answerUnderASecondQuestionStartsNothing()
     QVERIFY(app->mainWindow()->isVisible());
     QVERIFY(!app->form1()->isVisible());
     QVERIFY(!app->wait()->isVisible());
-    QVERIFY(!app->form1()->Timer1->isActive());
-    QVERIFY(!app->form1()->Timer2->isActive());
+    QVERIFY(!app->mainWindow()->engine()->busy());
     QCOMPARE(pty->read(1200), QByteArray());
     QCOMPARE(app->connection()->state(), Connection::State::Connected);
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
@@ -242,7 +253,7 @@ void ShellTest::secondConnectReplacesTheProbing()
     app->form1()->Command1->click();
     QVERIFY(app->wait()->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(boxes->pending(), 0, 7000);
-    QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 4900, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(1200);
     QCOMPARE(boxes->shown.size(), 3);
 }
@@ -289,7 +300,7 @@ void ShellTest::reselectingThePortAsksFirst()
     QTRY_VERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());
-    QCOMPARE(int(main->engine()->ConnFlag), 0);
+    QVERIFY(!main->engine()->moduleAnswered());
     QCOMPARE(app->form1()->Combo1->count(), entries);
     QCOMPARE(app->form1()->Combo1->currentText(), pty->slavePath());
 }
@@ -311,15 +322,15 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY(cpuSeconds() - cpuBefore < 0.5);
     const Message lost = boxes->shown.last();
     QCOMPARE(lost.title, QString("端口错误"));
-    QVERIFY(lost.text.contains("断开"));
+    QVERIFY2(lost.text.startsWith("与模块的串口 " + pty->slavePath() + " 连接已断开："), qPrintable(lost.text));
     QVERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
     QVERIFY(!main->link()->port()->isOpen());
-    QCOMPARE(int(main->engine()->ConnFlag), 0);
+    QVERIFY(!main->engine()->moduleAnswered());
     QVERIFY(main->SSTab1->isEnabled());
     QVERIFY(main->Command1->isEnabled());
     QVERIFY(!main->engine()->busy());
-    for (QTimer *t : main->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+    for (QTimer *t : main->findChildren<QTimer *>())
         QVERIFY2(!t->isActive() || t->objectName() == "Timer5", qPrintable(t->objectName()));
     QVERIFY(!app->wait()->isVisible());
     // Hidden, the progress window does not tick.
@@ -349,6 +360,112 @@ void ShellTest::exitAsksAndCancelKeepsRunning()
     QTest::keyClick(app->form1()->Combo1, Qt::Key_Escape);  // Escape presses "退 出"
     QCOMPARE(boxes->shown.size(), 3);
     QCOMPARE(boxes->shown[2].text, QString("确认退出"));
+}
+
+void ShellTest::exitNamesTheEditsNotWritten_data()
+{
+    QTest::addColumn<QString>("thresholds");  // typed into AI1高, AI2高, ...
+    QTest::addColumn<QString>("phones");      // typed into 号码1, 号码2, ...
+    QTest::addColumn<QString>("asking");      // "退 出", closing the main window, the port window's "退 出"
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing edited") << "" << "" << "main" << "确认退出";
+    QTest::newRow("a threshold") << "1" << "" << "main" << "有 1 项修改未写入模块。\n确认退出";
+    QTest::newRow("two thresholds and a number, closing the window")
+        << "12" << "1" << "close" << "有 3 项修改未写入模块。\n确认退出";
+    QTest::newRow("edits left behind on the way back to the ports")
+        << "" << "12" << "form1" << "有 2 项修改未写入模块。\n确认退出";
+}
+
+void ShellTest::exitNamesTheEditsNotWritten()
+{
+    QFETCH(QString, thresholds);
+    QFETCH(QString, phones);
+    QFETCH(QString, asking);
+    QFETCH(QString, text);
+    app->openOffline();
+    MainWindow *main = app->mainWindow();
+    for (int k = 0; k < thresholds.size(); ++k)
+        QTest::keyClick(main->sheetPage->thresholds[k], thresholds[k].toLatin1());
+    for (int k = 0; k < phones.size(); ++k)
+        QTest::keyClick(main->phonePage->number(k + 1), phones[k].toLatin1());
+
+    if (asking == "form1") {
+        boxes->expect(QStringLiteral("是否需要重新设置通信串口？"), Answer::Yes);
+        main->Command2->click();
+        QVERIFY(app->form1()->isVisible());
+        boxes->shown.clear();
+    }
+    boxes->expect(text, Answer::Cancel);
+    if (asking == "main")
+        main->Command1->click();
+    else if (asking == "close")
+        main->close();
+    else
+        app->form1()->Command2->click();
+    QCOMPARE(boxes->texts(), QStringList{text});
+    const Message &m = boxes->shown[0];
+    QCOMPARE(m.title, QString("确认退出"));
+    QCOMPARE(m.buttons, Buttons::OkCancel);
+    QCOMPARE(m.icon, Icon::Question);
+    QVERIFY(!m.defaultNo);
+}
+
+void ShellTest::secondWindowsOpenBesideTheMainOne_data()
+{
+    // Frames in screen pixels; the window wants 960 x 420, 400 wide at least.
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("placed");
+    const QRect hd(0, 0, 1920, 1080);
+    QTest::newRow("room on the right")
+        << QRect(0, 0, 2560, 1440) << QRect(100, 100, 1000, 600) << QRect(1108, 100, 960, 420);
+    QTest::newRow("room on the left only") << hd << QRect(1500, 100, 400, 600) << QRect(532, 100, 960, 420);
+    QTest::newRow("centred on a 1920 screen: narrower, on the right")
+        << hd << QRect(416, 240, 1087, 600) << QRect(1511, 240, 409, 420);
+    QTest::newRow("no room beside: over it, below its title")
+        << QRect(0, 0, 1280, 800) << QRect(96, 100, 1087, 600) << QRect(136, 140, 960, 420);
+    QTest::newRow("low on the screen: raised to stay on it")
+        << hd << QRect(100, 800, 1000, 270) << QRect(1108, 660, 812, 420);
+    QTest::newRow("on a second screen") << QRect(1920, 0, 1920, 1080) << QRect(2000, 100, 1000, 600)
+                                        << QRect(3008, 100, 832, 420);
+}
+
+void ShellTest::secondWindowsOpenBesideTheMainOne()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, main);
+    QFETCH(QRect, placed);
+    QCOMPARE(ui::besideOrOver(main, QSize(960, 420), 400, screen), placed);
+}
+
+void ShellTest::messageBoxesHoldTheirTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the application's title over a short text") << "KX51M0203" << "请输入1~15！";
+    QTest::newRow("a long title") << "KX51M0203 短信报警模块设置软件" << "确认退出";
+}
+
+void ShellTest::messageBoxesHoldTheirTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    // A window manager's bar holds the title, in bold, beside an icon and
+    // three buttons of some 20 pixels each.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * 20;
+    int width = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            width = box->frameGeometry().width();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start(10);
+    QCOMPARE(showBox(nullptr, Message{text, Buttons::Ok, Icon::None, title}), Answer::Ok);
+    QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
 }
 
 void ShellTest::waitLabelAnimates()

@@ -4,6 +4,7 @@
 // writes the bytes); and, closed, nothing listening to the line.
 #include "core/link/frame_link.h"
 #include "gui/kit/file_choice.h"
+#include "gui/kit/settings.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/factory_page.h"
 #include "gui/shell/main_window.h"
@@ -12,6 +13,7 @@
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
+#include <QDir>
 #include <QJsonObject>
 #include <QMetaMethod>
 #include <QRegularExpression>
@@ -74,8 +76,10 @@ private slots:
     void showsEveryFrameBothWays();
     void passwordNeverShows_data();
     void passwordNeverShows();
+    void passwordAnswerInPiecesNeverShows();
     void savesTheShownText_data();
     void savesTheShownText();
+    void saveStartsInAFolderThatExists();
     void closedItListensToNothing();
     void junkAndWhatEndedAFrame_data();
     void junkAndWhatEndedAFrame();
@@ -173,6 +177,28 @@ void TrafficTest::passwordNeverShows()
         QVERIFY2(!text.contains(pair), qPrintable(pair));
 }
 
+// The module's answer comes in two halves 250 ms apart, so the quiet time
+// cuts it: a frame with the head and a headless rest, which alone looks
+// like noise. What was asked hides it.
+void TrafficTest::passwordAnswerInPiecesNeverShows()
+{
+    tool.reset();
+    sim = std::make_unique<SimProcess>(QStringList{"--split", "250"}, dir->filePath("module.json"));
+    tool = std::make_unique<ToolSession>(sim->path());
+    QVERIFY(tool->openWithoutHandshake());
+    TrafficWindow *view = openView();
+
+    QVERIFY(tool->runSequence("Command5", 5000));  // 查询密码
+    QTRY_COMPARE(linesOf(view).size(), 3);
+    const QStringList lines = linesOf(view);
+    QCOMPARE(lines[0], "发送  PWS 查询  |  " + HeadHex + " 01 03");
+    QVERIFY2(lines[1].endsWith("|  ** ** ** ** ** ** **"), qPrintable(lines[1]));
+    QVERIFY2(lines[2].endsWith("|  8F 01 03 ** ** ** **"), qPrintable(lines[2]));
+    const QString text = view->record->toPlainText();
+    for (const QString &pair : wideHex(Password))
+        QVERIFY2(!text.contains(pair), qPrintable(text));
+}
+
 void TrafficTest::savesTheShownText_data()
 {
     QTest::addColumn<bool>("writable");
@@ -202,16 +228,43 @@ void TrafficTest::savesTheShownText()
     if (writable) {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), view->record->toPlainText() + "\n");
+        QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(tool->boxes.shown.isEmpty());
     } else {
         QVERIFY(!file.exists());
         QCOMPARE(tool->boxes.shown.size(), 1);
         QVERIFY2(tool->boxes.shown[0].text.startsWith("无法保存通信记录 " + path + "："), qPrintable(tool->boxes.shown[0].text));
-        QVERIFY(tool->boxes.shown[0].text.size() > ("无法保存通信记录 " + path + "：").size());
+        QVERIFY2(tool->boxes.shown[0].text.endsWith("：文件夹不存在"), qPrintable(tool->boxes.shown[0].text));
     }
 
     view->clearButton->click();
     QCOMPARE(view->record->toPlainText(), QString());
+}
+
+void TrafficTest::saveStartsInAFolderThatExists()
+{
+    // A fresh account: a home without "Documents", nothing remembered.
+    const QString home = dir->filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    const QByteArray realHome = qgetenv("HOME");
+    qputenv("HOME", home.toLocal8Bit());
+    appSettings().remove("traffic/lastFolder");
+    const QString chosen = dir->filePath("records");
+    QVERIFY(QDir().mkpath(chosen));
+    QStringList startedIn;
+    setFileChooser([&](const FileRequest &request) {
+        startedIn << request.folder;
+        return std::optional(chosen + "/traffic.txt");
+    });
+    TrafficWindow *view = openView();
+    view->saveButton->click();  // home
+    view->saveButton->click();  // where the last record went
+    QVERIFY(QDir(chosen).removeRecursively());
+    tool->boxes.answer({Answer::Ok, Answer::Ok});  // these saves fail: the folder is gone
+    view->saveButton->click();  // home again
+    view->saveButton->click();  // and after the failed save too
+    qputenv("HOME", realHome);
+    QCOMPARE(startedIn, QStringList({home, chosen, home, home}));
 }
 
 void TrafficTest::closedItListensToNothing()

@@ -3,6 +3,7 @@
 #include "core/protocol/codes.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
+#include "gui/kit/write_notice.h"
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"
@@ -76,6 +77,8 @@ private slots:
     void fullyMarkedSheetFollowsItsSchedule_data();
     void fullyMarkedSheetFollowsItsSchedule();
     void textsWithoutAValueAreNotSent();
+    void saysHowManyFieldsWentOut_data();
+    void saysHowManyFieldsWentOut();
 };
 
 void WriteTest::sendsExactlyTheMarkedRows_data()
@@ -211,6 +214,12 @@ void WriteTest::nothingMarkedSendsNothing()
     QCOMPARE(bars.first(), 0);
     QCOMPARE(bars.last(), 100);
     QVERIFY(bars.contains(75));
+
+    // The write went out whole, with nothing in it; the word of it stays a while.
+    auto *notice = tool.main().findChild<WriteNotice *>("WriteNotice");
+    QCOMPARE(notice->text(), QString("已写入 0 项"));
+    QVERIFY(notice->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), WriteNotice::ShownMs + 2000);
 }
 
 void WriteTest::fullyMarkedSheetFollowsItsSchedule_data()
@@ -290,6 +299,53 @@ void WriteTest::textsWithoutAValueAreNotSent()
     QCOMPARE(writes(sim).size(), 0);
     QVERIFY(ui::isMarked(p.Text30));
     QVERIFY(ui::isMarked(p.alarmTexts[0]));
+}
+
+void WriteTest::saysHowManyFieldsWentOut_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("the count: the interval goes with it, unedited")
+        << Setup([](SheetPage &p) {
+               p.Text27->setText("5");
+               mark(p.Text27);
+           })
+        << "已写入 1 项";
+    QTest::newRow("a level and a threshold in one request")
+        << Setup([](SheetPage &p) {
+               mark(p.Combo1[2]);
+               p.thresholds[3]->setText("1.5");
+               mark(p.thresholds[3]);
+           })
+        << "已写入 2 项";
+    QTest::newRow("three rows, an empty delay not sent")
+        << Setup([](SheetPage &p) {
+               mark(p.alarmTexts[0]);
+               mark(p.numbers[3][7]);
+               mark(p.Check6[11]);
+               mark(p.Text31);
+           })
+        << "已写入 3 项";
+}
+
+void WriteTest::saysHowManyFieldsWentOut()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, notice);
+    SimProcess sim({"--blank"});
+    ToolSession tool(sim.path());
+    QVERIFY(tool.connectToModule());
+    auto *line = tool.main().findChild<WriteNotice *>("WriteNotice");
+    QVERIFY(line->isHidden());
+    setup(tool.sheet());
+    QVERIFY(tool.runSequence("Command17", 8000));
+    QCOMPARE(line->text(), notice);
+    QVERIFY(line->isVisible());
+    // In nobody's way: it covers none of the window's controls.
+    for (QWidget *other : line->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != line)
+            QVERIFY2(!line->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+    }
 }
 
 QTEST_MAIN(WriteTest)

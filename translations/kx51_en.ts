@@ -92,20 +92,76 @@
         <translation>must be &quot;high&quot; or &quot;low&quot;</translation>
     </message>
     <message>
-        <source>是一个文件夹，不是文件</source>
-        <translation>is a folder, not a file</translation>
-    </message>
-    <message>
-        <source>无法读取：%1</source>
-        <translation>cannot be read: %1</translation>
-    </message>
-    <message>
-        <source>不是有效的 JSON：%1（位置 %2）</source>
-        <translation>is not valid JSON: %1 (at position %2)</translation>
-    </message>
-    <message>
         <source>应为一个 JSON 对象</source>
         <translation>must be a JSON object</translation>
+    </message>
+    <message>
+        <source>对象没有正确结束（缺少逗号或 }）</source>
+        <translation>an object does not end properly (a comma or } is missing)</translation>
+    </message>
+    <message>
+        <source>键后缺少冒号</source>
+        <translation>a colon is missing after a key</translation>
+    </message>
+    <message>
+        <source>列表没有正确结束（缺少逗号或 ]）</source>
+        <translation>a list does not end properly (a comma or ] is missing)</translation>
+    </message>
+    <message>
+        <source>值之间缺少逗号</source>
+        <translation>a comma is missing between values</translation>
+    </message>
+    <message>
+        <source>无效的值</source>
+        <translation>invalid value</translation>
+    </message>
+    <message>
+        <source>文件在数字处意外结束</source>
+        <translation>the file ends inside a number</translation>
+    </message>
+    <message>
+        <source>无效的数字</source>
+        <translation>invalid number</translation>
+    </message>
+    <message>
+        <source>无效的转义序列</source>
+        <translation>invalid escape sequence</translation>
+    </message>
+    <message>
+        <source>文本不是有效的 UTF-8</source>
+        <translation>the text is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>文本缺少结尾的引号</source>
+        <translation>a text is missing its closing quote</translation>
+    </message>
+    <message>
+        <source>应以 { 开始</source>
+        <translation>must begin with {</translation>
+    </message>
+    <message>
+        <source>嵌套太深</source>
+        <translation>nested too deeply</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>结尾后还有多余的内容</source>
+        <translation>there is more after the end</translation>
+    </message>
+    <message>
+        <source>无法解析</source>
+        <translation>cannot be parsed</translation>
+    </message>
+    <message>
+        <source>不是有效的 JSON：第 %1 行第 %2 列，%3</source>
+        <translation>not valid JSON: line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>%1不能含控制字符（如换行、制表符）</source>
+        <translation>%1 may not contain control characters (such as line breaks or tabs)</translation>
     </message>
 </context>
 <context>
@@ -238,6 +294,73 @@
     <message>
         <source>%1的报警电平</source>
         <translation>alarm level of %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileTexts</name>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>文件不存在（路径中有一段不是文件夹）</source>
+        <translation>the file does not exist (a part of the path is not a folder)</translation>
+    </message>
+    <message>
+        <source>没有读取这个文件的权限</source>
+        <translation>no permission to read this file</translation>
+    </message>
+    <message>
+        <source>符号链接太多，可能指回了自己</source>
+        <translation>too many symbolic links; one may point back to itself</translation>
+    </message>
+    <message>
+        <source>路径太长</source>
+        <translation>the path is too long</translation>
+    </message>
+    <message>
+        <source>是一个文件夹，不是文件</source>
+        <translation>is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>无法读取（%1）</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>是一个管道（FIFO），不是普通文件</source>
+        <translation>is a pipe (FIFO), not a regular file</translation>
+    </message>
+    <message>
+        <source>是一个设备，不是普通文件</source>
+        <translation>is a device, not a regular file</translation>
+    </message>
+    <message>
+        <source>是一个套接字，不是普通文件</source>
+        <translation>is a socket, not a regular file</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>文件太大（超过 1 MiB 的上限）</source>
+        <translation>the file is too large (over the limit of 1 MiB)</translation>
+    </message>
+    <message>
+        <source>文件夹不存在</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>没有在这个文件夹中写入的权限</source>
+        <translation>no permission to write in this folder</translation>
+    </message>
+    <message>
+        <source>文件夹在只读的文件系统上</source>
+        <translation>the folder is on a read-only file system</translation>
+    </message>
+    <message>
+        <source>无法写入（%1）</source>
+        <translation>cannot be written (%1)</translation>
     </message>
 </context>
 <context>
@@ -526,6 +649,16 @@ Before a write, a factory reset or a password change, the settings read from the
         <translation>The read-back after the write did not finish; these settings are not confirmed and stay red:
 %1</translation>
     </message>
+    <message>
+        <source>有 %1 项修改未写入模块。
+确认退出</source>
+        <translation>%1 changes have not been written to the module.
+Exit the program?</translation>
+    </message>
+    <message>
+        <source>%1不能含控制字符（如换行、制表符）：粘贴或拖入的文字没有放进去。</source>
+        <translation>%1 may not contain control characters (such as line breaks or tabs): the pasted or dropped text was not put in.</translation>
+    </message>
 </context>
 <context>
     <name>NetworkTexts</name>
@@ -705,16 +838,6 @@ Check the network and the serial device server, then connect to %2 again.</trans
 Add the current user to the dialout group (sudo usermod -aG dialout $USER), then log out and log in again so that the new group applies to your login, and try again.</translation>
     </message>
     <message>
-        <source>无法打开这个串口：%1</source>
-        <translation>Cannot open this serial port: %1</translation>
-    </message>
-    <message>
-        <source>与模块的串口连接已断开（%1）。
-请检查串口线或USB转串口线后，重新选择串口并连接。</source>
-        <translation>The serial connection to the module was lost (%1).
-Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
-    </message>
-    <message>
         <source>没有使用串口 %1 的权限：用户 %2 已在 %3 组中，但本次登录还没有这个组。
 请注销并重新登录；或在终端运行 newgrp %3，再从那个终端启动本程序。</source>
         <translation>No permission to use serial port %1: user %2 is in the group %3, but this login does not have that group yet.
@@ -756,6 +879,44 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
     <message>
         <source>命令行给出的串口</source>
         <translation>port given on the command line</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法打开串口 %1</source>
+        <translation>Cannot open the serial port %1</translation>
+    </message>
+    <message>
+        <source>%1 不是串口设备，请选择串口</source>
+        <translation>%1 is not a serial port; choose a serial port</translation>
+    </message>
+    <message>
+        <source>设备已拔出或不再响应</source>
+        <translation>the device was unplugged or stopped responding</translation>
+    </message>
+    <message>
+        <source>读取失败，另一端可能已关闭</source>
+        <translation>reading failed; the other end may have closed</translation>
+    </message>
+    <message>
+        <source>写入失败</source>
+        <translation>writing failed</translation>
+    </message>
+    <message>
+        <source>没有使用权限</source>
+        <translation>no permission to use it</translation>
+    </message>
+    <message>
+        <source>串口出错</source>
+        <translation>serial port error</translation>
+    </message>
+    <message>
+        <source>与模块的串口 %1 连接已断开：%2。
+请检查串口线或USB转串口线后，重新选择串口并连接。</source>
+        <translation>The serial connection %1 to the module was lost: %2.
+Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
     </message>
 </context>
 <context>
@@ -1246,6 +1407,17 @@ IPv6 addresses in brackets: tcp://[::1]:4001
     <message>
         <source>请等待</source>
         <translation>Please wait</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::WriteNotice</name>
+    <message>
+        <source>已写入 %1 项，校验通过 %2 项</source>
+        <translation>Wrote %1 fields, %2 verified</translation>
+    </message>
+    <message>
+        <source>已写入 %1 项</source>
+        <translation>Wrote %1 fields</translation>
     </message>
 </context>
 </TS>

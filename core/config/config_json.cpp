@@ -1,11 +1,9 @@
 #include "core/config/config_json.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 
 namespace kx51 {
@@ -182,10 +180,7 @@ private:
         }
         if (o.contains("text")) {
             // A module fills a text with spaces: trailing ones are not part of it.
-            QString text = textValue(o["text"], where + ".text");
-            while (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            ch.text = text;
+            ch.text = configText(textValue(o["text"], where + ".text"));
             checked({FieldKind::Text, i}, where + ".text");
         }
     }
@@ -263,22 +258,44 @@ QString jsonPath(FieldId f)
     return {};
 }
 
-std::optional<QJsonObject> readJsonFile(const QString &path, QString &error)
+namespace {
+
+QString syntaxFault(QJsonParseError::ParseError error)
 {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        error = ConfigFile::tr("是一个文件夹，不是文件");
-        return std::nullopt;
+    switch (error) {
+    case QJsonParseError::UnterminatedObject: return ConfigFile::tr("对象没有正确结束（缺少逗号或 }）");
+    case QJsonParseError::MissingNameSeparator: return ConfigFile::tr("键后缺少冒号");
+    case QJsonParseError::UnterminatedArray: return ConfigFile::tr("列表没有正确结束（缺少逗号或 ]）");
+    case QJsonParseError::MissingValueSeparator: return ConfigFile::tr("值之间缺少逗号");
+    case QJsonParseError::IllegalValue: return ConfigFile::tr("无效的值");
+    case QJsonParseError::TerminationByNumber: return ConfigFile::tr("文件在数字处意外结束");
+    case QJsonParseError::IllegalNumber: return ConfigFile::tr("无效的数字");
+    case QJsonParseError::IllegalEscapeSequence: return ConfigFile::tr("无效的转义序列");
+    case QJsonParseError::IllegalUTF8String: return ConfigFile::tr("文本不是有效的 UTF-8");
+    case QJsonParseError::UnterminatedString: return ConfigFile::tr("文本缺少结尾的引号");
+    case QJsonParseError::MissingObject: return ConfigFile::tr("应以 { 开始");
+    case QJsonParseError::DeepNesting: return ConfigFile::tr("嵌套太深");
+    case QJsonParseError::DocumentTooLarge: return ConfigFile::tr("文件太大");
+    case QJsonParseError::GarbageAtEnd: return ConfigFile::tr("结尾后还有多余的内容");
+    case QJsonParseError::NoError: break;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = ConfigFile::tr("无法读取：%1").arg(file.errorString());
-        return std::nullopt;
-    }
+    return ConfigFile::tr("无法解析");
+}
+
+}  // namespace
+
+std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray &bytes, QString &error)
+{
     QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parse);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
     if (parse.error != QJsonParseError::NoError) {
-        error = ConfigFile::tr("不是有效的 JSON：%1（位置 %2）").arg(parse.errorString()).arg(parse.offset);
+        // The offset counts bytes up to and including the one at fault; a
+        // person counts lines and characters.
+        const QByteArray before = bytes.left(std::clamp<qsizetype>(parse.offset, 0, bytes.size()));
+        const qsizetype lineStart = before.lastIndexOf('\n') + 1;
+        const int line = int(before.count('\n')) + 1;
+        const int column = std::max(1, int(QString::fromUtf8(before.mid(lineStart)).size()));
+        error = ConfigFile::tr("不是有效的 JSON：第 %1 行第 %2 列，%3").arg(line).arg(column).arg(syntaxFault(parse.error));
         return std::nullopt;
     }
     if (!doc.isObject()) {
@@ -288,14 +305,17 @@ std::optional<QJsonObject> readJsonFile(const QString &path, QString &error)
     return doc.object();
 }
 
-bool writeJsonFile(const QString &path, const QJsonObject &json, QString &error)
+std::optional<QJsonObject> readJsonFile(const QString &path, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(json).toJson()) < 0 || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    const auto bytes = readFileBytes(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return jsonObjectFromBytes(*bytes, error);
+}
+
+bool writeJsonFile(const QString &path, const QJsonObject &json, QString &error, FileAccess access)
+{
+    return writeFileWhole(path, QJsonDocument(json).toJson(), access, error);
 }
 
 QJsonObject configToJson(const ModuleConfig &c, const FieldSet &fields)

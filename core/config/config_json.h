@@ -21,6 +21,7 @@
 // characters) only when the caller allows it.
 #pragma once
 
+#include "core/config/file_io.h"
 #include "core/model/checks.h"
 
 #include <QJsonObject>
@@ -58,10 +59,15 @@ QJsonObject configToJson(const ModuleConfig &config, const FieldSet &fields);
 // "phones[2]".
 QString jsonPath(FieldId field);
 
-// A file as a JSON object; the error names the file's fault.
+// Bytes as a JSON object; the error names the fault and, for a syntax
+// error, its line and column.
+std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray &bytes, QString &error);
+// A file as a JSON object (readFileBytes, then the above); the error names
+// the file's fault.
 std::optional<QJsonObject> readJsonFile(const QString &path, QString &error);
 // Written whole or not at all: a temporary file beside the target, synced
 // and renamed over it.
-bool writeJsonFile(const QString &path, const QJsonObject &json, QString &error);
+bool writeJsonFile(const QString &path, const QJsonObject &json, QString &error,
+                   FileAccess access = FileAccess::Usual);
 
 }  // namespace kx51

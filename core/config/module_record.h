@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/model/fields.h"
+#include "core/protocol/codec.h"
 
 #include <QByteArrayView>
 
@@ -16,6 +17,7 @@ public:
     bool isEmpty() const { return known_.isEmpty(); }
 
     // An accepted answer: the fields it carries, where it says.
+    void answered(const codec::Answer &answer);
     void answered(QByteArrayView answer);
     // Set requests that left whole: the fields they carried, with the values sent.
     void written(const ModuleConfig &values, const FieldSet &fields);

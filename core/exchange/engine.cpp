@@ -1,63 +1,84 @@
 #include "core/exchange/engine.h"
 
+#include "core/exchange/plans.h"
 #include "core/protocol/answers.h"
 
 namespace kx51::exchange {
 
-Engine::Engine(FrameLink &link, QObject *timerOwner, QObject *parent) : QObject(parent), link_(link)
+Engine::Engine(FrameLink &link, QObject *parent) : QObject(parent), link_(link)
 {
-    QObject *owner = timerOwner ? timerOwner : this;
-    Timer7 = makeTimer(owner, "Timer7", 1600);
-    Timer8 = makeTimer(owner, "Timer8", 5);
-    Timer9 = makeTimer(owner, "Timer9", 500);
-    Timer2 = makeTimer(owner, "Timer2", 500);
-    Timer3 = makeTimer(owner, "Timer3", 1000);
-    Timer4 = makeTimer(owner, "Timer4", 200);
-    connect(Timer7, &QTimer::timeout, this, &Engine::answerTimeout);
-    for (QTimer *t : {Timer8, Timer9, Timer2, Timer3, Timer4})
-        connect(t, &QTimer::timeout, this, &Engine::stepTick);
-    connect(&link, &FrameLink::lost, this, [this] {
+    // The intervals are those each timer holds before a plan sets its own.
+    Clock &clock = link.clock();
+    answerTimer_ = clock.makeTimer(this, QStringLiteral("Timer7"), 1600);
+    queryStepTimer_ = clock.makeTimer(this, QStringLiteral("Timer8"), 5);
+    writeStepTimer_ = clock.makeTimer(this, QStringLiteral("Timer9"), FirstWritePauseMs);
+    phoneStepTimer_ = clock.makeTimer(this, QStringLiteral("Timer2"), 500);
+    resetLockTimer_ = clock.makeTimer(this, QStringLiteral("Timer3"), 1000);
+    serviceLockTimer_ = clock.makeTimer(this, QStringLiteral("Timer4"), 200);
+    probeTimer_ = clock.makeTimer(this, QStringLiteral("ProbeTimer"), 800);
+    giveUpTimer_ = clock.makeTimer(this, QStringLiteral("GiveUpTimer"), 5000);
+
+    for (ClockTimer *t : {answerTimer_, probeTimer_})
+        connect(t, &ClockTimer::timeout, this, [this, t] { answerTimedOut(t); });
+    for (ClockTimer *t : {queryStepTimer_, writeStepTimer_, phoneStepTimer_, resetLockTimer_, serviceLockTimer_})
+        connect(t, &ClockTimer::timeout, this, [this, t] { pauseEnded(t); });
+    connect(giveUpTimer_, &ClockTimer::timeout, this, [this] {
+        giveUpTimer_->stop();
         if (busy())
-            end(Outcome::LineLost);
+            end(Outcome::GaveUp);
     });
-    connect(&link, &FrameLink::frameGathered, this, &Engine::Uart_Rec);
+    connect(&link, &FrameLink::lost, this, [this](const QString &reason) {
+        if (busy())
+            end(Outcome::LineLost, reason);
+    });
+    connect(&link, &FrameLink::frameGathered, this, &Engine::dispatch);
 }
 
-QTimer *Engine::makeTimer(QObject *owner, const char *name, int intervalMs)
+void Engine::lendHandshakeTimers(QObject *owner, const QString &probeName, const QString &giveUpName)
 {
-    auto *t = new QTimer(owner);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setInterval(intervalMs);
-    t->setTimerType(Qt::PreciseTimer);
-    return t;
+    probeTimer_->setParent(owner);
+    probeTimer_->setName(probeName);
+    giveUpTimer_->setParent(owner);
+    giveUpTimer_->setName(giveUpName);
 }
 
-QTimer *Engine::stepTimer() const
+ClockTimer *Engine::stepTimer(Pace pace) const
 {
-    switch (plan_.pace) {
-    case Pace::Query: return Timer8;
-    case Pace::Write: return Timer9;
-    case Pace::PhoneBook: return Timer2;
-    case Pace::ShortLock: return Timer4;
-    case Pace::LongLock: return Timer3;
-    case Pace::Immediate: return nullptr;
+    switch (pace) {
+    case Pace::Query: return queryStepTimer_;
+    case Pace::Write: return writeStepTimer_;
+    case Pace::PhoneBook: return phoneStepTimer_;
+    case Pace::ShortLock: return serviceLockTimer_;
+    case Pace::LongLock: return resetLockTimer_;
+    case Pace::Immediate:
+    case Pace::Handshake: return nullptr;
     }
     return nullptr;
 }
 
-int Engine::StepNo() const { return busy() ? plan_.steps[index_].stepNo : 0; }
+ClockTimer *Engine::answerTimer() const { return plan_.pace == Pace::Handshake ? probeTimer_ : answerTimer_; }
+
+int Engine::paceIntervalMs(Pace pace) const
+{
+    const ClockTimer *timer = stepTimer(pace);
+    return timer ? timer->interval() : 0;
+}
+
+bool Engine::moduleAnswered() const
+{
+    return state_ != State::Unanswered && !(busy() && plan_.pace == Pace::Handshake);
+}
 
 bool Engine::start(const Plan &plan)
 {
-    if (busy() || plan.steps.isEmpty())
+    const State ready = plan.pace == Pace::Handshake ? State::Unanswered : State::Idle;
+    if (state_ != ready || plan.steps.isEmpty())
         return false;
     plan_ = plan;
     ++runId_;
     index_ = 0;
-    attempt_ = 0;
     triesLeft_ = plan.tries;
     retries_ = 0;
-    retrying_ = false;
     progressVal_ = 0;
     sent_ = {};
     done_ = {};
@@ -66,7 +87,10 @@ bool Engine::start(const Plan &plan)
     emit started(plan_);
     if (run != runId_)
         return true;
-    runStep();
+    runStep(Attempt::First);
+    // Counted from the first send, as the user sees it.
+    if (run == runId_ && plan_.giveUpMs > 0)
+        giveUpTimer_->start(plan_.giveUpMs);
     return true;
 }
 
@@ -76,14 +100,29 @@ void Engine::cancel()
         end(Outcome::Cancelled);
 }
 
-void Engine::runStep()
+void Engine::expectHandshake()
+{
+    // A receiver of the cancelled run's end may start another: it ends too.
+    while (busy())
+        end(Outcome::Cancelled);
+    state_ = State::Unanswered;
+}
+
+void Engine::assumeAnswered()
+{
+    if (state_ == State::Unanswered)
+        state_ = State::Idle;
+}
+
+void Engine::runStep(Attempt attempt)
 {
     const quint64 run = runId_;
+    state_ = State::Sending;
     emit stepStarted(index_);
     if (run != runId_)
         return;
     const Step step = plan_.steps[index_];
-    const Progress rule = attempt_ > 0 ? step.retryProgress : step.progress;
+    const Progress rule = attempt == Attempt::Repeat ? step.retryProgress : step.progress;
     if (rule.kind != Progress::Keep) {
         progressVal_ = rule.applied(progressVal_);
         emit progress(progressVal_);
@@ -91,19 +130,18 @@ void Engine::runStep()
             return;
     }
     if (step.notice) {
-        state_ = State::Telling;
         emit notice(*step.notice);
         if (run != runId_)
             return;
     }
     if (!step.request.isEmpty()) {
-        state_ = State::Sending;
-        ++attempt_;
         if (!link_.SendFrame(step.request)) {
             end(Outcome::LineLost);
             return;
         }
         sent_.insert(step.fields);
+        if (run != runId_)
+            return;
     }
     if (step.closesProgress) {
         emit progressClosed();
@@ -112,7 +150,7 @@ void Engine::runStep()
     }
     if (step.awaitsAnswer()) {
         state_ = State::Waiting;
-        Timer7->start(plan_.answerTimeoutMs);
+        answerTimer()->start(plan_.answerTimeoutMs);
         return;
     }
     completeStep();
@@ -122,68 +160,57 @@ void Engine::completeStep()
 {
     const quint64 run = runId_;
     done_.insert(plan_.steps[index_].fields);
-    const std::optional<int> pauseMs = plan_.steps[index_].pauseMs;
     emit stepDone(index_);
     if (run != runId_)
         return;
-    pause(pauseMs);
+    pauseThen(Attempt::First);
 }
 
-void Engine::pause(std::optional<int> ms)
+void Engine::pauseThen(Attempt next)
 {
-    QTimer *timer = stepTimer();
+    ClockTimer *timer = stepTimer(plan_.pace);
     if (!timer) {
-        // No pace: the next step follows at once.
-        if (retrying_) {
-            retrying_ = false;
-            runStep();
-        } else if (++index_ < plan_.steps.size()) {
-            attempt_ = 0;
-            runStep();
-        } else {
+        afterPause(next);
+        return;
+    }
+    state_ = next == Attempt::Repeat ? State::PausingToRepeat : State::Pausing;
+    timer->start(plan_.steps[index_].pauseMs);
+}
+
+void Engine::pauseEnded(ClockTimer *timer)
+{
+    timer->stop();
+    if (state_ == State::Pausing)
+        afterPause(Attempt::First);
+    else if (state_ == State::PausingToRepeat)
+        afterPause(Attempt::Repeat);
+}
+
+// The one way on after a step: its next send, or the next step with its
+// tries full, or the end.
+void Engine::afterPause(Attempt next)
+{
+    if (next == Attempt::First) {
+        if (++index_ >= plan_.steps.size()) {
             end(Outcome::Done);
+            return;
         }
-        return;
+        triesLeft_ = plan_.tries;
     }
-    if (ms)
-        timer->setInterval(*ms);
-    state_ = State::Pausing;
-    timer->start();
+    runStep(next);
 }
 
-void Engine::stepTick()
+void Engine::answerTimedOut(ClockTimer *timer)
 {
-    if (QTimer *timer = stepTimer())
-        timer->stop();
-    if (state_ != State::Pausing)
-        return;
-    if (retrying_) {
-        retrying_ = false;
-        runStep();
-        return;
-    }
-    if (++index_ >= plan_.steps.size()) {
-        end(Outcome::Done);
-        return;
-    }
-    attempt_ = 0;
-    triesLeft_ = plan_.tries;
-    runStep();
-}
-
-void Engine::answerTimeout()
-{
-    Timer7->stop();
+    timer->stop();
     if (state_ != State::Waiting)
         return;
     ++retries_;
-    if (--triesLeft_ <= 0) {
+    if (plan_.tries > 0 && --triesLeft_ <= 0) {
         end(Outcome::GaveUp);
         return;
     }
-    // The same request goes out again after the step pause.
-    retrying_ = true;
-    pause(std::nullopt);
+    pauseThen(Attempt::Repeat);
 }
 
 bool Engine::awaits(const Step &step, const QByteArray &answer) const
@@ -193,13 +220,13 @@ bool Engine::awaits(const Step &step, const QByteArray &answer) const
            (step.awaitSelector < 0 || quint8(answer[PayloadIndex]) == quint8(step.awaitSelector));
 }
 
-void Engine::Uart_Rec(const QByteArray &frame)
+void Engine::dispatch(const QByteArray &frame)
 {
     if (!rsp::hasAnswerHead(frame))
         return;
-    if (quint8(frame[CmdCodeIndex]) == code(Cmd::Alarm) && ConnFlag == 0) {
-        ConnFlag = 1;
-        emit handshakeAnswered();
+    // The probe's answer: its payload is not read, and it is no answer.
+    if (quint8(frame[CmdCodeIndex]) == code(Cmd::Alarm) && !moduleAnswered()) {
+        probeAnswered();
         return;
     }
     if (!rsp::acceptedAnswer(frame))
@@ -209,32 +236,53 @@ void Engine::Uart_Rec(const QByteArray &frame)
     // The answer has come: its time-out must not fire while a receiver
     // holds a message box open, or the same request would go out again.
     if (awaited)
-        Timer7->stop();
+        answerTimer()->stop();
     emit answered(frame);
     if (!awaited || run != runId_ || state_ != State::Waiting)
         return;
-    triesLeft_ = plan_.tries;
     completeStep();
 }
 
-void Engine::end(Outcome outcome)
+void Engine::probeAnswered()
 {
-    Timer7->stop();
-    if (QTimer *timer = stepTimer())
-        timer->stop();
+    if (busy())
+        end(Outcome::Done);  // the handshake's run
+    else
+        state_ = State::Idle;  // an answer after the handshake gave up, or before it began
+    emit handshakeAnswered();
+}
+
+Engine::Result Engine::unstarted(const Plan &plan)
+{
     Result r;
+    r.outcome = Outcome::Cancelled;
+    for (const Step &s : plan.steps) {
+        if (!s.request.isEmpty())
+            r.notSent.insert(s.fields);
+    }
+    if (!plan.steps.isEmpty()) {
+        r.failedStep = 0;
+        r.failedRequest = plan.steps.first().request;
+    }
+    return r;
+}
+
+void Engine::end(Outcome outcome, const QString &lineReason)
+{
+    for (ClockTimer *t : {answerTimer_, queryStepTimer_, writeStepTimer_, phoneStepTimer_, resetLockTimer_,
+                          serviceLockTimer_, probeTimer_, giveUpTimer_})
+        t->stop();
+    Result r = unstarted(plan_);
     r.outcome = outcome;
     r.sent = sent_;
     r.done = done_;
-    FieldSet carried;
-    for (const Step &s : plan_.steps) {
-        if (!s.request.isEmpty())
-            carried.insert(s.fields);
-    }
-    r.notSent = carried - sent_;
+    r.notSent = r.notSent - sent_;
     r.failedStep = outcome == Outcome::Done ? -1 : index_;
+    r.failedRequest = outcome == Outcome::Done ? QByteArray() : plan_.steps[index_].request;
+    r.lineReason = lineReason;
     r.retries = retries_;
-    state_ = State::Idle;
+    // A handshake that did not complete leaves the engine waiting for one.
+    state_ = plan_.pace == Pace::Handshake && outcome != Outcome::Done ? State::Unanswered : State::Idle;
     ++runId_;
     emit finished(r);
 }

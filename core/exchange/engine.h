@@ -1,8 +1,14 @@
-// The exchange engine: runs one plan at a time on a frame link, as an
-// explicit state machine.
+// The exchange engine: runs one plan at a time on a frame link, on the
+// link's clock, as an explicit state machine.
 //
-//   Idle -> Sending -> Waiting (for an answer) -> Pausing (step timer) -> ...
-//   -> Idle, with the run's outcome: Done, GaveUp, LineLost or Cancelled.
+//   Unanswered --handshake plan--> Sending <-> Waiting --probe answered--> Idle
+//        (given up, cancelled or lost: Unanswered again)
+//   Idle --plan--> Sending -> Waiting (for an answer) -> Pausing (step timer)
+//        -> Sending ... -> Idle, with the run's outcome: Done, GaveUp,
+//        LineLost or Cancelled.
+//
+// A step that times out with tries left pauses (PausingToRepeat) and is
+// sent again; every other step pauses (Pausing) and the next one follows.
 //
 // Every run has an id. Every timer tick, and every return from a signal
 // whose receiver may wait on the user (a message box runs the event loop),
@@ -11,71 +17,92 @@
 // from the line's queued lost() signal, or from a send that did not leave
 // whole.
 //
-// The engine also checks and dispatches every gathered frame (Uart_Rec):
-// a frame is an answer when it has the head, op code 3 and its command's
-// whole length; every answer is handed to the receivers of answered(),
-// whatever runs, and then moves the run on when its step waits for it.
+// The engine also checks and dispatches every gathered frame: until a
+// module has answered the probe, a frame with command 3 completes the
+// handshake; otherwise a frame is an answer when it has the head, op code 3
+// and its command's whole length. Every answer is handed to the receivers
+// of answered(), whatever runs, and then moves the run on when its step
+// waits for it.
 #pragma once
 
 #include "core/exchange/plan.h"
 #include "core/link/frame_link.h"
 
 #include <QObject>
-#include <QTimer>
 
 namespace kx51::exchange {
 
 class Engine : public QObject {
     Q_OBJECT
 public:
-    enum class State { Idle, Sending, Waiting, Pausing, Telling };
+    enum class State {
+        Unanswered,       // no module has answered the probe; only the handshake may run
+        Idle,             // ready for a plan
+        Sending,          // a step is under way: its progress, notice and request
+        Waiting,          // the step's request is out and its answer awaited
+        Pausing,          // the step is done; the step timer runs to the next one
+        PausingToRepeat,  // the step timed out; the step timer runs to its next send
+    };
+    Q_ENUM(State)
     enum class Outcome { Done, GaveUp, LineLost, Cancelled };
+    Q_ENUM(Outcome)
 
     struct Result {
         Outcome outcome = Outcome::Done;
         FieldSet sent;      // fields whose requests left whole
         FieldSet done;      // fields whose steps completed (answered, sent, or nothing to send)
         FieldSet notSent;   // fields the plan carries whose requests never left
-        int failedStep = -1;  // index of the step the run ended in, unless Done
-        int retries = 0;      // sends repeated after a time-out
+        int failedStep = -1;       // index of the step the run ended in, unless Done
+        QByteArray failedRequest;  // that step's request: for GaveUp, the one that went unanswered
+        QString lineReason;        // LineLost: what the line said; empty when a send did not
+                                   // leave whole (the line's own report comes after the run)
+        int retries = 0;           // sends repeated after a time-out
     };
 
-    // The engine's timers are made children of timerOwner when one is
-    // given (the window that owns the line), else of the engine.
-    explicit Engine(FrameLink &link, QObject *timerOwner = nullptr, QObject *parent = nullptr);
-
-    // 0 until a module has answered the connection probe; a frame with
-    // command 3 while it is 0 completes the handshake instead of being
-    // applied. A front end without a handshake sets it to 1.
-    quint8 ConnFlag = 0;
-
-    QTimer *Timer7;  // answer time-out of a step that waits, 1600 ms
-    QTimer *Timer8;  // query steps, 5 ms
-    QTimer *Timer9;  // write steps, 500 ms before the first
-    QTimer *Timer2;  // phone-book steps, 500 ms before the first
-    QTimer *Timer3;  // the 1000 ms lock after a factory reset
-    QTimer *Timer4;  // the 200 ms lock after the other service buttons
+    // Runs on the link's clock. Until assumeAnswered() or a completed
+    // handshake, only the handshake plan may run.
+    explicit Engine(FrameLink &link, QObject *parent = nullptr);
 
     // Starts a plan; false (and nothing sent) while another run is under
-    // way. The first step runs at once, inside this call.
+    // way, or when the plan may not run now: the handshake only while no
+    // module has answered, every other plan only once one has. The first
+    // step runs at once, inside this call.
     bool start(const Plan &plan);
     // Ends the run in progress as Cancelled.
     void cancel();
 
-    bool busy() const { return state_ != State::Idle; }
+    // The line is new, or back: a frame with command 3 completes the
+    // handshake again instead of being an answer. Ends a run in progress.
+    void expectHandshake();
+    // For a front end without a handshake (the command line), or a test:
+    // every answer is an answer from now on. Only while no run is under way.
+    void assumeAnswered();
+    bool moduleAnswered() const;
+
+    bool busy() const { return state_ != State::Idle && state_ != State::Unanswered; }
     State state() const { return state_; }
-    quint64 runId() const { return runId_; }
     const Plan &plan() const { return plan_; }
     int stepIndex() const { return index_; }
-    int StepNo() const;      // the current step's number, 0 when idle
-    int TriesLeft() const { return triesLeft_; }
+    // The interval the pace's step timer holds now: the pause the last step
+    // paced by it set (0 for a pace without a step timer).
+    int paceIntervalMs(Pace pace) const;
+
+    // The result of a plan that is given up before it starts: every field
+    // it carries not sent.
+    static Result unstarted(const Plan &plan);
+
+    // The handshake's two timers become children of the window that shows
+    // the handshake (which must outlive the engine), under the names that
+    // window's contract gives them.
+    void lendHandshakeTimers(QObject *owner, const QString &probeName, const QString &giveUpName);
 
     // A gathered frame: completes the handshake, or is an answer, or is dropped.
-    void Uart_Rec(const QByteArray &frame);
+    void dispatch(const QByteArray &frame);
 
 signals:
     // A run begins; its first step follows inside start().
     void started(const kx51::exchange::Plan &plan);
+    // A module answered the probe, while the handshake ran or after it gave up.
     void handshakeAnswered();
     // A step begins (again, for a send repeated after a time-out), before
     // anything of it happens.
@@ -88,25 +115,37 @@ signals:
     void finished(const kx51::exchange::Engine::Result &result);
 
 private:
-    QTimer *makeTimer(QObject *owner, const char *name, int intervalMs);
-    QTimer *stepTimer() const;
+    enum class Attempt { First, Repeat };
+
+    ClockTimer *stepTimer(Pace pace) const;
+    ClockTimer *answerTimer() const;
     bool awaits(const Step &step, const QByteArray &answer) const;
-    void runStep();
+    void runStep(Attempt attempt);
     void completeStep();
-    void pause(std::optional<int> ms);
-    void stepTick();
-    void answerTimeout();
-    void end(Outcome outcome);
+    void pauseThen(Attempt next);
+    void afterPause(Attempt next);
+    void pauseEnded(ClockTimer *timer);
+    void answerTimedOut(ClockTimer *timer);
+    void probeAnswered();
+    void end(Outcome outcome, const QString &lineReason = {});
 
     FrameLink &link_;
+    // Their objectNames are what the windows' contract looks for.
+    ClockTimer *answerTimer_;       // "Timer7": a waiting step's answer
+    ClockTimer *queryStepTimer_;    // "Timer8"
+    ClockTimer *writeStepTimer_;    // "Timer9"
+    ClockTimer *phoneStepTimer_;    // "Timer2"
+    ClockTimer *resetLockTimer_;    // "Timer3": the lock after a factory reset
+    ClockTimer *serviceLockTimer_;  // "Timer4": the lock after the other service buttons
+    ClockTimer *probeTimer_;        // the handshake's probe, sent again when it times out
+    ClockTimer *giveUpTimer_;       // a run with a give-up time (the handshake)
+
     Plan plan_;
-    State state_ = State::Idle;
+    State state_ = State::Unanswered;
     quint64 runId_ = 1;
     int index_ = 0;
-    int attempt_ = 0;
-    int triesLeft_ = 3;
+    int triesLeft_ = 0;
     int retries_ = 0;
-    bool retrying_ = false;
     int progressVal_ = 0;
     FieldSet sent_;
     FieldSet done_;

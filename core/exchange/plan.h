@@ -13,14 +13,16 @@
 
 namespace kx51::exchange {
 
-// Which step timer paces a plan; each keeps the interval its last step set.
+// Which step timer paces a plan. Every step says how long its timer waits
+// before the next step; the timer keeps that interval after the run.
 enum class Pace {
-    Query,      // Timer8, 5 ms after each answer; Timer7 times the answers out
-    Write,      // Timer9, 500 ms before the first run's first step
-    PhoneBook,  // Timer2
-    ShortLock,  // Timer4, 200 ms
-    LongLock,   // Timer3, 1000 ms
-    Immediate,  // no timer: the run ends with its only step
+    Query,      // the query's steps; its answers have a time-out of their own
+    Write,      // the write's steps
+    PhoneBook,  // the phone book's steps
+    ShortLock,  // the lock after a service button
+    LongLock,   // the lock after a factory reset
+    Immediate,  // no timer: each step follows the last at once
+    Handshake,  // no step timer: the probe goes out again as soon as it times out
 };
 
 struct Progress {
@@ -47,7 +49,8 @@ struct Step {
     QByteArray request;            // empty: nothing goes out
     QList<quint8> awaits;          // answers that complete the step; empty: none awaited
     int awaitSelector = -1;        // byte 10 the answer must carry, when not -1
-    std::optional<int> pauseMs;    // step timer interval to the next step; nullopt keeps it
+    int pauseMs = 0;               // the step timer's wait before the next step, or before
+                                   // this one is sent again after a time-out
     FieldSet fields;               // the fields the step accounts for
     Progress progress;             // on the step (on its first send)
     Progress retryProgress;        // on a send repeated after a time-out
@@ -70,8 +73,9 @@ struct Plan {
     Pace pace = Pace::Immediate;
     QList<Step> steps;
     Verb verb = Verb::None;
-    int answerTimeoutMs = 1600;
-    int tries = 3;  // sends of a step that waits, time-outs included
+    int answerTimeoutMs = 1600;  // a step that waits is sent again after this long unanswered
+    int tries = 3;               // sends of a step that waits; 0: no limit
+    int giveUpMs = 0;            // the whole run gives up after this long; 0: never
 
     FieldSet fields() const;
 };

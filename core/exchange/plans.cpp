@@ -1,10 +1,7 @@
 #include "core/exchange/plans.h"
 
 #include "core/model/checks.h"
-#include "core/protocol/answers.h"
-#include "core/protocol/encoding.h"
-#include "core/protocol/requests.h"
-#include "core/protocol/codes.h"
+#include "core/protocol/codec.h"
 
 namespace kx51::exchange {
 
@@ -16,48 +13,44 @@ constexpr int PassMs = 5;  // a write step with nothing to send
 constexpr int LockMs = 200;
 constexpr int ResetLockMs = 1000;
 constexpr int PhoneGapMs = 200;
+constexpr int ProbeResendMs = 800;
+constexpr int HandshakeGiveUpMs = 5000;
 
+// The answers that move the query on.
 const QList<quint8> &queryAnswers()
 {
-    static const QList<quint8> kinds{3, 4, 5, 6, 7, 10, 13};
+    static const QList<quint8> kinds = [] {
+        QList<quint8> all;
+        for (quint8 c = 0; codec::entry(c); ++c) {
+            if (codec::entry(c)->advancesQuery)
+                all << c;
+        }
+        return all;
+    }();
     return kinds;
 }
 
-FieldSet levelsAndThresholds()
-{
-    FieldSet s;
-    for (int i = 0; i < ChannelCount; ++i)
-        s.insert(levelOrThreshold(i));
-    return s;
-}
-
-FieldSet enables()
-{
-    FieldSet s;
-    for (int i = 0; i < ChannelCount; ++i)
-        s.insert({FieldKind::Enabled, i});
-    return s;
-}
-
-FieldSet relayRow(int i) { return {{FieldKind::Relay, i}, {FieldKind::Numbers, i}}; }
-
-Step queryStep(int stepNo, const QByteArray &request, const FieldSet &fields, Progress progress)
+// A step of the query: the query of `cmd` (for a channel, where it has a
+// selector), accounting for the fields its answer carries.
+Step queryStep(int stepNo, Cmd cmd, int selector, Progress progress)
 {
     Step s;
     s.stepNo = stepNo;
-    s.request = request;
+    s.request = codec::queryFrame(cmd, selector);
     s.awaits = queryAnswers();
     s.pauseMs = QueryStepMs;
-    s.fields = fields;
+    s.fields = codec::carriedFields(cmd, selector);
     s.progress = progress;
     s.retryProgress = progress;
     return s;
 }
 
-// A write step: sends `request` for `fields` when one of them changed.
-Step writeStep(int stepNo, const FieldSet &fields, const FieldSet &changed, const FieldSet &valueless,
-               const std::function<QByteArray()> &request, int sentMs, Progress progress)
+// A write step: sends the set request of `cmd` for `selector`, with the
+// values of `v`, when one of the fields it carries changed.
+Step writeStep(int stepNo, Cmd cmd, int selector, const ModuleConfig &v, const FieldSet &changed,
+               const FieldSet &valueless, int sentMs, Progress progress)
 {
+    const FieldSet fields = codec::carriedFields(cmd, selector);
     Step s;
     s.stepNo = stepNo;
     s.progress = progress;
@@ -71,14 +64,12 @@ Step writeStep(int stepNo, const FieldSet &fields, const FieldSet &changed, cons
         s.fields = fields & changed;  // nothing to send, but the step is done with them
         return s;
     }
-    s.request = request();
+    s.request = codec::setFrame(cmd, v, selector).value_or(QByteArray());
     s.fields = fields;
     return s;
 }
 
-QByteArray onlyFrame(const std::optional<QByteArray> &frame) { return frame.value_or(QByteArray()); }
-
-Plan single(Pace pace, const QByteArray &request, std::optional<int> pauseMs)
+Plan single(Pace pace, const QByteArray &request, int pauseMs)
 {
     Step s;
     s.stepNo = 1;
@@ -93,20 +84,18 @@ Plan queryPlan()
 {
     Plan plan{Pace::Query, {}, Verb::Read};
     // The first send shows 0 on the bar; sends repeated after a time-out add 3.
-    Step first = queryStep(QueryFirstStep, req::Query(Cmd::Alarm),
-                           {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}, Progress::set(0));
+    Step first = queryStep(QueryFirstStep, Cmd::Alarm, -1, Progress::set(0));
     first.retryProgress = Progress::add(3);
     plan.steps << first;
     for (int i = 0; i < ChannelCount; ++i)
-        plan.steps << queryStep(99 - i, req::AlarmMsgQuery(ChannelCode(i)), {{FieldKind::Text, i}}, Progress::add(3));
+        plan.steps << queryStep(99 - i, Cmd::AlarmMsg, i, Progress::add(3));
     // Step 86 has always moved the bar twice.
     for (int i = 0; i < ChannelCount; ++i)
-        plan.steps << queryStep(87 - i, req::MsgSendQuery(ChannelCode(i)), relayRow(i),
-                                Progress::add(87 - i == 86 ? 6 : 3));
-    plan.steps << queryStep(75, req::Query(Cmd::MsgV), levelsAndThresholds(), Progress::add(3))
-               << queryStep(74, req::Query(Cmd::WndCft), {{FieldKind::WindowCoefficient}}, Progress::set(98))
-               << queryStep(73, req::Query(Cmd::TimeDelayRead), {{FieldKind::DebounceDelay}}, Progress::set(99))
-               << queryStep(72, req::Query(Cmd::OpenChSend), enables(), Progress::set(100));
+        plan.steps << queryStep(87 - i, Cmd::MsgSend, i, Progress::add(87 - i == 86 ? 6 : 3));
+    plan.steps << queryStep(75, Cmd::MsgV, -1, Progress::add(3))
+               << queryStep(74, Cmd::WndCft, -1, Progress::set(98))
+               << queryStep(73, Cmd::TimeDelayRead, -1, Progress::set(99))
+               << queryStep(72, Cmd::OpenChSend, -1, Progress::set(100));
     return plan;
 }
 
@@ -128,55 +117,32 @@ Plan readBackPlan(const FieldSet &fields)
             continue;
         Step s;
         s.stepNo = n;
-        s.request = req::TelNumQuery(QString::number(n));
+        s.request = codec::queryFrame(Cmd::TelNum, n - 1);
         s.awaits = {code(Cmd::TelNum)};
-        s.awaitSelector = SlotCode(n).unicode();
+        s.awaitSelector = quint8(s.request[PayloadIndex]);
         s.pauseMs = QueryStepMs;
-        s.fields = {{FieldKind::Phone, n - 1}};
+        s.fields = codec::carriedFields(Cmd::TelNum, n - 1);
         plan.steps << s;
     }
     return plan;
 }
 
-Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless)
+Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &valueless, int firstPauseMs)
 {
     Plan plan{Pace::Write, {}, Verb::Write};
-    // The count and interval go out with the click; the write timer then
-    // waits as long as it did last (500 ms before the first run).
-    Step countInterval = writeStep(201, {{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}, changed, valueless,
-                                   [&v] { return onlyFrame(req::AlarmSet(enc::CountIntervalText(v.alarmCount, v.alarmInterval))); },
-                                   0, {});
-    countInterval.pauseMs.reset();
+    // The count and interval go out with the click; the pause after them is
+    // what the write timer holds (500 ms before the first run).
+    Step countInterval = writeStep(201, Cmd::Alarm, -1, v, changed, valueless, 0, {});
+    countInterval.pauseMs = firstPauseMs;
     plan.steps << countInterval;
-    for (int i = 0; i < ChannelCount; ++i) {
-        plan.steps << writeStep(200 - i, {{FieldKind::Text, i}}, changed, valueless,
-                                [&v, i] { return req::AlarmMsgSet(enc::AlarmMsgText(i, v.channels[i].text)); }, 300,
-                                Progress::add(3));
-    }
-    for (int i = 0; i < ChannelCount; ++i) {
-        plan.steps << writeStep(188 - i, relayRow(i), changed, valueless,
-                                [&v, i] {
-                                    const ChannelConfig &ch = v.channels[i];
-                                    return req::MsgSendSet(enc::MsgSendText(i, enc::splitNumberMask(ch.numbers),
-                                                                            quint8(ch.relay)));
-                                },
-                                200, Progress::add(3));
-    }
-    plan.steps << writeStep(176, levelsAndThresholds(), changed, valueless,
-                            [&v] {
-                                std::array<int, ThresholdCount> tenths{};
-                                for (int k = 0; k < ThresholdCount; ++k)
-                                    tenths[k] = v.channels[DigitalChannelCount + k].threshold;
-                                return req::MsgVSet(enc::MsgVText(levelMask(v), tenths));
-                            },
-                            200, Progress::add(3));
-    plan.steps << writeStep(175, enables(), changed, valueless,
-                            [&v] { return req::OpenChSet(enc::OpenChText(enableMask(v))); }, 250,
-                            Progress::set(100));
-    plan.steps << writeStep(174, {{FieldKind::WindowCoefficient}}, changed, valueless,
-                            [&v] { return req::WndCftSet(enc::WndCftByte(v.windowCoefficient)); }, 200, {});
-    plan.steps << writeStep(173, {{FieldKind::DebounceDelay}}, changed, valueless,
-                            [&v] { return req::TimeDelaySet(enc::TimeDelayByte(v.debounceDelay)); }, 200, {});
+    for (int i = 0; i < ChannelCount; ++i)
+        plan.steps << writeStep(200 - i, Cmd::AlarmMsg, i, v, changed, valueless, 300, Progress::add(3));
+    for (int i = 0; i < ChannelCount; ++i)
+        plan.steps << writeStep(188 - i, Cmd::MsgSend, i, v, changed, valueless, 200, Progress::add(3));
+    plan.steps << writeStep(176, Cmd::MsgV, -1, v, changed, valueless, 200, Progress::add(3))
+               << writeStep(175, Cmd::OpenChSend, -1, v, changed, valueless, 250, Progress::set(100))
+               << writeStep(174, Cmd::WndCft, -1, v, changed, valueless, 200, {})
+               << writeStep(173, Cmd::TimeDelayRead, -1, v, changed, valueless, 200, {});
     return plan;
 }
 
@@ -196,10 +162,13 @@ Plan phoneWritePlan(const std::array<QString, PhoneCount> &numbers, const FieldS
             case PhoneFault::NotStartingWith1: s.notice = Notice{Notice::PhoneNotStartingWith1, n}; break;
             case PhoneFault::BadPrefix: s.notice = Notice{Notice::PhoneBadPrefix, n}; break;
             case PhoneFault::TooShort: s.notice = Notice{Notice::PhoneTooShort, n}; break;
-            case PhoneFault::None:
-                s.request = onlyFrame(req::TelNumSet(enc::TelNumText(n, numbers[n - 1])));
+            case PhoneFault::None: {
+                ModuleConfig values;
+                values.phones[n - 1] = numbers[n - 1];
+                s.request = codec::setFrame(Cmd::TelNum, values, n - 1).value_or(QByteArray());
                 s.fields = {field};
                 break;
+            }
             }
         }
         plan.steps << s;
@@ -215,13 +184,25 @@ Plan phoneReadPlan()
     for (int n = 1; n <= PhoneCount; ++n) {
         Step s;
         s.stepNo = 42 - n;
-        s.request = req::TelNumQuery(QString::number(n));
+        s.request = codec::queryFrame(Cmd::TelNum, n - 1);
         s.pauseMs = PhoneGapMs;
         s.fields = {{FieldKind::Phone, n - 1}};
         s.progress = Progress::set(Bar[n - 1]);
         s.closesProgress = n == PhoneCount;
         plan.steps << s;
     }
+    return plan;
+}
+
+Plan handshakePlan()
+{
+    Step probe;
+    probe.request = codec::queryFrame(Cmd::Alarm);
+    probe.awaits = {code(Cmd::Alarm)};
+    Plan plan{Pace::Handshake, {probe}};
+    plan.answerTimeoutMs = ProbeResendMs;
+    plan.tries = 0;
+    plan.giveUpMs = HandshakeGiveUpMs;
     return plan;
 }
 
@@ -232,15 +213,16 @@ Plan askPlan(const QByteArray &request, Cmd answer)
     return plan;
 }
 
-Plan versionPlan() { return single(Pace::Immediate, req::Query(Cmd::SoftVer), std::nullopt); }
-Plan digitalInputsPlan() { return single(Pace::Immediate, req::Query(Cmd::IORead), std::nullopt); }
-Plan analogInputsPlan() { return single(Pace::ShortLock, req::ADRead(), LockMs); }
-Plan relayPlan(int relay, bool on) { return single(Pace::ShortLock, req::RelayCtrl(relaySwitchText(relay, on)), LockMs); }
-Plan passwordQueryPlan() { return single(Pace::ShortLock, req::Query(Cmd::PWS), LockMs); }
-Plan passwordSetPlan(const QString &password) { return single(Pace::ShortLock, onlyFrame(req::PwsSet(password)), LockMs); }
-Plan factoryResetPlan() { return single(Pace::LongLock, req::FactoryReset(), ResetLockMs); }
-
-QString relaySwitchText(int relay, bool on) { return QString::number(relay) + QLatin1Char(on ? '_' : 'Q'); }
+Plan versionPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::SoftVer), 0); }
+Plan digitalInputsPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::IORead), 0); }
+Plan analogInputsPlan() { return single(Pace::ShortLock, codec::queryFrame(Cmd::ADRead), LockMs); }
+Plan relayPlan(int relay, bool on) { return single(Pace::ShortLock, codec::relayFrame(relay, on), LockMs); }
+Plan passwordQueryPlan() { return single(Pace::ShortLock, codec::queryFrame(Cmd::PWS), LockMs); }
+Plan passwordSetPlan(const QString &password)
+{
+    return single(Pace::ShortLock, codec::passwordSetFrame(password).value_or(QByteArray()), LockMs);
+}
+Plan factoryResetPlan() { return single(Pace::LongLock, codec::factoryResetFrame(), ResetLockMs); }
 
 namespace {
 bool isSetRequest(const QByteArray &request)

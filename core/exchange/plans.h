@@ -21,6 +21,9 @@ Plan queryPlan();
 // back after a write, or reading it whole.
 Plan readBackPlan(const FieldSet &fields);
 
+// The write timer's interval before any write has set another.
+constexpr int FirstWritePauseMs = 500;
+
 // "设  置": the count and interval first, at once, then steps 200 down to
 // 173 one every tick of the write timer (alarm texts, relay-and-number
 // rows, levels and thresholds, enables, window coefficient, debounce
@@ -28,7 +31,12 @@ Plan readBackPlan(const FieldSet &fields);
 // from `values` and waits 200 to 300 ms; any other step passes in 5 ms.
 // Fields in `valueless` are changed but have nothing to send (an emptied
 // debounce delay): their step sends nothing and takes its time all the same.
-Plan writePlan(const ModuleConfig &values, const FieldSet &changed, const FieldSet &valueless = {});
+// The first alarm text's step follows the count and interval after
+// firstPauseMs: what the write timer holds, which is 500 ms before the first
+// write and afterwards the pause the last write's last step set
+// (Engine::paceIntervalMs).
+Plan writePlan(const ModuleConfig &values, const FieldSet &changed, const FieldSet &valueless = {},
+               int firstPauseMs = FirstWritePauseMs);
 
 // "设置号码": number 1 at once, then numbers 2 to 16 (steps 20 down to 6)
 // one every tick of the phone-book timer; a changed number is checked and
@@ -38,6 +46,11 @@ Plan phoneWritePlan(const std::array<QString, PhoneCount> &numbers, const FieldS
 
 // "查询号码": sixteen requests 200 ms apart, none waiting for its answer.
 Plan phoneReadPlan();
+
+// The connection handshake: the probe (the Alarm query) at once and again
+// every 800 ms until any frame with command 3 answers it; the run gives up
+// 5000 ms after it began.
+Plan handshakePlan();
 
 // One request that waits for its answer (the command line's service reads).
 Plan askPlan(const QByteArray &request, Cmd answer);
@@ -57,8 +70,5 @@ Plan factoryResetPlan();            // 1000 ms
 bool changesModule(const Plan &plan);
 // A set request of the configuration (a field the step accounts for).
 bool setsFields(const Step &step);
-
-// The relay request text: "1_" switches relay 1 on, "1Q" off.
-QString relaySwitchText(int relay, bool on);
 
 }  // namespace kx51::exchange

@@ -6,15 +6,18 @@
 
 namespace kx51 {
 
-FrameLink::FrameLink(QObject *timerOwner, QObject *parent)
-    : QObject(parent), Timer1(new QTimer(timerOwner ? timerOwner : this)), port_(new SerialLine(this)), line_(nullptr)
+FrameLink::FrameLink(QObject *parent) : FrameLink(systemClock(), parent) {}
+
+FrameLink::FrameLink(Clock &clock, QObject *parent)
+    : QObject(parent),
+      clock_(clock),
+      // A timer that fires early or late would split or join bursts that
+      // are about 100 ms apart at random: the system clock's are precise.
+      quietTimer_(clock.makeTimer(this, QStringLiteral("Timer1"), 100)),
+      port_(new SerialLine(this)),
+      line_(nullptr)
 {
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    // A coarse timer may fire up to 5% early or late and would split or
-    // join bursts that are ~100 ms apart at random.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    connect(Timer1, &QTimer::timeout, this, [this] { endFrame(FrameEnd::Quiet); });
+    connect(quietTimer_, &ClockTimer::timeout, this, [this] { endFrame(FrameEnd::Quiet); });
     setLine(nullptr);
 }
 
@@ -49,7 +52,7 @@ void FrameLink::ComTR()
         const qint64 n = line_->read(chunk, sizeof chunk);
         if (n <= 0)
             break;
-        Timer1->stop();
+        quietTimer_->stop();
         if (lengthAware_)
             gatherAnswers(chunk, n);
         else
@@ -58,7 +61,7 @@ void FrameLink::ComTR()
     }
     handing_ = wasHanding;
     if (any && RxPos > 0)
-        Timer1->start();
+        quietTimer_->start();
     if (!handing_ && !held_.isEmpty())
         handOver();
 }
@@ -76,14 +79,14 @@ void FrameLink::gatherAnswers(const char *bytes, qint64 count)
 
 void FrameLink::clear()
 {
-    Timer1->stop();
+    quietTimer_->stop();
     RxPos = 0;
     held_.clear();
 }
 
 void FrameLink::endFrame(FrameEnd end)
 {
-    Timer1->stop();
+    quietTimer_->stop();
     if (RxPos == 0)
         return;
     const QByteArray frame(reinterpret_cast<const char *>(RxBuf.data()), RxPos);

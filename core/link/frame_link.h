@@ -9,6 +9,7 @@
 // handed over once that handler has returned, in order.
 #pragma once
 
+#include "core/link/clock.h"
 #include "core/link/rx_gather.h"
 #include "core/link/serial_line.h"
 #include "core/protocol/frame.h"
@@ -16,7 +17,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 #include <array>
 
 namespace kx51 {
@@ -24,9 +24,11 @@ namespace kx51 {
 class FrameLink : public QObject {
     Q_OBJECT
 public:
-    // The quiet timer is made a child of timerOwner when one is given (the
-    // window that owns the line), else of the link.
-    explicit FrameLink(QObject *timerOwner = nullptr, QObject *parent = nullptr);
+    // On the system's clock.
+    explicit FrameLink(QObject *parent = nullptr);
+    // On the given clock, which must outlive the link; the exchange engine
+    // on this link runs on it too.
+    explicit FrameLink(Clock &clock, QObject *parent = nullptr);
 
     // What ended a received frame.
     enum class FrameEnd {
@@ -37,7 +39,8 @@ public:
 
     RxBuffer RxBuf{};
     quint8 RxPos = 0;
-    QTimer *Timer1;  // quiet time, 100 ms
+
+    Clock &clock() const { return clock_; }
 
     // The serial line the link owns.
     SerialLine *port() const { return port_; }
@@ -51,7 +54,8 @@ public:
     // frame that is a whole answer is handed over the moment its last byte
     // is in (bytes after it begin the next frame), and the quiet time only
     // ends frames that arrive cut.
-    void setQuietMs(int ms) { Timer1->setInterval(ms); }
+    void setQuietMs(int ms) { quietTimer_->setInterval(ms); }
+    int quietMs() const { return quietTimer_->interval(); }
     void setLengthAware(bool on) { lengthAware_ = on; }
 
     // Sends the frame as one block; true when it left whole (and then
@@ -77,6 +81,8 @@ private:
     void endFrame(FrameEnd end);
     void handOver();
 
+    Clock &clock_;
+    ClockTimer *quietTimer_;  // "Timer1"
     SerialLine *port_;
     Line *line_;
     QMetaObject::Connection readyConnection_;

@@ -67,7 +67,7 @@ QString networkLost(const QString &address, const QString &reason)
 
 QString lineLost(const QString &lineName, const QString &reason)
 {
-    return looksLikeNetworkAddress(lineName) ? networkLost(lineName, reason) : portLost(reason);
+    return looksLikeNetworkAddress(lineName) ? networkLost(lineName, reason) : portLost(lineName, reason);
 }
 
 }  // namespace kx51::text

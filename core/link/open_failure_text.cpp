@@ -23,11 +23,40 @@ QString portPermissionDenied(const QString &path)
         .arg(path);
 }
 
-QString portOpenFailed(const QString &systemText) { return PortTexts::tr("无法打开这个串口：%1").arg(systemText); }
-
-QString portLost(const QString &reason)
+namespace {
+QString withDetail(const QString &ours, const QString &systemText)
 {
-    return PortTexts::tr("与模块的串口连接已断开（%1）。\n请检查串口线或USB转串口线后，重新选择串口并连接。").arg(reason);
+    return systemText.isEmpty() ? ours : PortTexts::tr("%1（%2）").arg(ours, systemText);
+}
+}  // namespace
+
+QString portOpenFailed(const QString &path, const QString &systemText)
+{
+    return withDetail(PortTexts::tr("无法打开串口 %1").arg(path), systemText);
+}
+
+QString notASerialPort(const QString &path, const QString &systemText)
+{
+    return withDetail(PortTexts::tr("%1 不是串口设备，请选择串口").arg(path), systemText);
+}
+
+QString lineFailure(QSerialPort::SerialPortError error, const QString &systemText)
+{
+    QString ours;
+    switch (error) {
+    case QSerialPort::ResourceError: ours = PortTexts::tr("设备已拔出或不再响应"); break;
+    case QSerialPort::ReadError: ours = PortTexts::tr("读取失败，另一端可能已关闭"); break;
+    case QSerialPort::WriteError: ours = PortTexts::tr("写入失败"); break;
+    case QSerialPort::PermissionError: ours = PortTexts::tr("没有使用权限"); break;
+    default: ours = PortTexts::tr("串口出错"); break;
+    }
+    return withDetail(ours, systemText);
+}
+
+QString portLost(const QString &port, const QString &reason)
+{
+    return PortTexts::tr("与模块的串口 %1 连接已断开：%2。\n请检查串口线或USB转串口线后，重新选择串口并连接。")
+        .arg(port, reason);
 }
 
 QString openFailure(const OpenResult &result, const QString &path, bool listed)

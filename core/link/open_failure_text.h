@@ -11,8 +11,14 @@ namespace kx51::text {
 QString portBusy();
 QString noSuchPort();
 QString portPermissionDenied(const QString &path);
-QString portOpenFailed(const QString &systemText);
-QString portLost(const QString &reason);
+// The system's own text (an English one, as often as not) comes after ours,
+// in parentheses, as a detail.
+QString portOpenFailed(const QString &path, const QString &systemText);
+QString notASerialPort(const QString &path, const QString &systemText);
+// Why an open port failed, by the port layer's error kind.
+QString lineFailure(QSerialPort::SerialPortError error, const QString &systemText);
+// `port`: the port's name; `reason`: lineFailure() or another reason of ours.
+QString portLost(const QString &port, const QString &reason);
 
 // The text for a failed open of `path`, with the cause the system shows
 // (see port_doctor.h); empty when the open succeeded. `listed`: the path

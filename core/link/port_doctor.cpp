@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -49,6 +50,25 @@ bool looksLikeUsbAdapter(const QString &path)
     const QString device = QFileInfo(path).canonicalFilePath();
     return device.contains(QStringLiteral("ttyUSB")) || device.contains(QStringLiteral("ttyACM"))
         || path.contains(QStringLiteral("/by-id/usb-"));
+}
+
+bool isPtyMaster(const QString &opened)
+{
+    return opened == QStringLiteral("/dev/ptmx") || opened == QStringLiteral("/dev/pts/ptmx");
+}
+
+// The number of the pseudo-terminal whose master a descriptor holds, from
+// its "tty-index:" line in /proc/PID/fdinfo/FD.
+QString masterIndex(const QString &fdinfo)
+{
+    QFile f(fdinfo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : f.read(4096).split('\n')) {
+        if (line.startsWith("tty-index:"))
+            return QString::fromLatin1(line.mid(10).trimmed());
+    }
+    return {};
 }
 
 QString permissionText(const QString &path, const SystemFacts &facts)
@@ -123,6 +143,12 @@ QList<Holder> holdersOf(const QString &device, const QString &procFolder, int ow
     QList<Holder> holders;
     if (target.isEmpty())
         return holders;
+    // A pseudo-terminal's slave "/dev/pts/N" has a master side; the program
+    // holding that (a simulator, a terminal) serves the line and keeps the
+    // slave open only so that it stays usable: it is not a user of the port.
+    static const QRegularExpression ptySlave(QRegularExpression::anchoredPattern(QStringLiteral("/dev/pts/(\\d+)")));
+    const QRegularExpressionMatch slave = ptySlave.match(target);
+    const QString ttyIndex = slave.hasMatch() ? slave.captured(1) : QString();
     const QDir proc(procFolder);
     for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isPid = false;
@@ -130,14 +156,21 @@ QList<Holder> holdersOf(const QString &device, const QString &procFolder, int ow
         if (!isPid || pid == ownPid)
             continue;
         const QDir fds(proc.filePath(entry + QStringLiteral("/fd")));
+        bool holdsDevice = false;
+        bool holdsOtherSide = false;
         // Other users' processes are closed to us; those are skipped.
         for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-            if (fd.symLinkTarget() == target) {
-                QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
-                const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-                holders << Holder{pid, name};
-                break;
-            }
+            const QString opened = fd.symLinkTarget();
+            if (opened == target)
+                holdsDevice = true;
+            else if (!ttyIndex.isEmpty() && isPtyMaster(opened) &&
+                     masterIndex(proc.filePath(entry + QStringLiteral("/fdinfo/") + fd.fileName())) == ttyIndex)
+                holdsOtherSide = true;
+        }
+        if (holdsDevice && !holdsOtherSide) {
+            QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
+            const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+            holders << Holder{pid, name};
         }
     }
     return holders;
@@ -154,7 +187,8 @@ QString diagnoseOpenFailure(const OpenResult &result, const QString &path, bool 
                 + PortTexts::tr("\n%1 在列出之后已不存在：设备可能已被拔出。请重新插上后再选择它。").arg(path);
         return text::noSuchPort();
     case OpenFailure::PermissionDenied: return permissionText(path, facts);
-    case OpenFailure::Other: return text::portOpenFailed(result.systemText);
+    case OpenFailure::NotASerialPort: return text::notASerialPort(path, result.systemText);
+    case OpenFailure::Other: return text::portOpenFailed(path, result.systemText);
     }
     return {};
 }

@@ -36,7 +36,9 @@ struct Holder {
     QString name;
 };
 
-// The programs (other than this one) with the device open.
+// The programs (other than this one) with the device open. A program that
+// holds a pseudo-terminal's master (a simulator, a terminal) serves that
+// line and is not the holder of its slave, even with the slave open too.
 QList<Holder> holdersOf(const QString &device, const QString &procFolder, int ownPid);
 
 // The message for a failed open of `path`, with the cause the system shows;

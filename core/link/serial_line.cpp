@@ -1,7 +1,11 @@
 #include "core/link/serial_line.h"
 
+#include "core/link/open_failure_text.h"
+
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kx51 {
@@ -15,7 +19,14 @@ SerialLine::SerialLine(QObject *parent) : Line(parent), port_(new QSerialPort(th
 OpenResult SerialLine::open(const QString &path)
 {
     close();
-    port_->setPortName(path);
+    path_ = path;
+    // Locked by what the path leads to: the port layer names its lock file
+    // after the path it is given, and TIOCEXCL does not bind root, so a
+    // second path to a held device (a link, "/dev/pts//1") would open it
+    // again and split its answers between two readers. Messages keep the
+    // user's own name for the port.
+    const QString device = QFileInfo(path).canonicalFilePath();
+    port_->setPortName(device.isEmpty() ? path : device);
     port_->setBaudRate(QSerialPort::Baud9600);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);
@@ -41,7 +52,7 @@ void SerialLine::close()
 
 bool SerialLine::isOpen() const { return open_; }
 
-QString SerialLine::path() const { return port_->portName(); }
+QString SerialLine::path() const { return path_; }
 
 bool SerialLine::write(const QByteArray &bytes)
 {
@@ -62,7 +73,7 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
 {
     if (!open_ || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
         return;
-    const QString reason = port_->errorString();
+    const QString reason = text::lineFailure(error, port_->errorString());
     close();
     const int opened = opened_;
     QMetaObject::invokeMethod(
@@ -73,6 +84,14 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
         },
         Qt::QueuedConnection);
 }
+
+namespace {
+bool isCharacterDevice(const QByteArray &path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+}  // namespace
 
 OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
                                const QString &systemText)
@@ -87,6 +106,10 @@ OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError
         // device we may not open alike; the device's access bits tell which.
         const bool mayOpen = ::access(local.constData(), R_OK | W_OK) == 0;
         r.failure = mayOpen ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+    } else if (!isCharacterDevice(local) || systemText == QString::fromLocal8Bit(std::strerror(ENOTTY))) {
+        // The port layer's terminal settings fail on anything but a
+        // terminal ("Inappropriate ioctl for device").
+        r.failure = OpenFailure::NotASerialPort;
     } else {
         r.failure = OpenFailure::Other;
     }

@@ -1,5 +1,6 @@
 // The serial line to the module: one port opened by its device path with the
-// module's fixed settings (9600 8N1, no flow control).
+// module's fixed settings (9600 8N1, no flow control), locked by the device
+// the path resolves to.
 //
 // After a successful open, the first real error (an unplugged adapter, a pty
 // whose other end closed) closes the port at once and is reported once by
@@ -18,6 +19,7 @@ enum class OpenFailure {
     Busy,              // held by another program
     NoSuchPort,
     PermissionDenied,  // the user may not open the device
+    NotASerialPort,    // a file, a folder or a device that is no terminal
     Other,
 };
 
@@ -48,6 +50,7 @@ private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort *port_;
+    QString path_;  // as the user named it
     bool open_ = false;
     int opened_ = 0;  // counts opens, so a loss is never reported for a later one
 };

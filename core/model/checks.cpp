@@ -1,7 +1,11 @@
 #include "core/model/checks.h"
 
+#include "core/model/text_values.h"
+
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kx51 {
 
@@ -12,49 +16,113 @@ struct ConfigFile {
     Q_DECLARE_TR_FUNCTIONS(ConfigFile)
 };
 
-struct Limits {
-    int low;
-    int high;
+// One range of a field kind: its limits and, for texts, the pattern the
+// whole text must match (none: any characters).
+struct Bound {
+    Limits limits;
+    const char *pattern = nullptr;
 };
 
-Limits limits(FieldKind kind, Range range)
+struct Rule {
+    FieldKind kind;
+    Bound writable;
+    Bound carried;
+    Bound reported;
+};
+
+// A set request carries the alarm count as one hex digit, thresholds as
+// two decimal digits of tenths, the coefficient as a byte a module reads
+// as up to 10.0 V, a relay 0..3, twenty characters of text and eleven
+// decimal digits of a phone number. A module answers with whole bytes
+// and 21 characters of text; its phone digits are hex digits.
+constexpr Rule Rules[] = {
+    {FieldKind::Enabled, {{0, 1}}, {{0, 1}}, {{0, 1}}},
+    {FieldKind::Level, {{0, 1}}, {{0, 1}}, {{0, 1}}},
+    {FieldKind::Threshold, {{0, 99}}, {{0, 99}}, {{0, 100}}},
+    {FieldKind::Relay, {{0, 3}}, {{0, 3}}, {{0, 255}}},
+    {FieldKind::Numbers, {{0, 0xFFFF}}, {{0, 0xFFFF}}, {{0, 0xFFFF}}},
+    {FieldKind::Text, {{0, AlarmTextChars}}, {{0, AlarmTextChars}}, {{0, AlarmTextChars + 1}}},
+    {FieldKind::AlarmCount, {{1, 15}}, {{0, 15}}, {{0, 255}}},
+    {FieldKind::AlarmInterval, {{1, 255}}, {{0, 255}}, {{0, 255}}},
+    {FieldKind::WindowCoefficient, {{0, 20}}, {{0, 100}}, {{0, 100}}},
+    {FieldKind::DebounceDelay, {{0, 255}}, {{0, 255}}, {{0, 255}}},
+    {FieldKind::Phone, {{PhoneDigits, PhoneDigits}, "1[358][0-9]{9}"}, {{PhoneDigits, PhoneDigits}, "[0-9]{11}"},
+     {{PhoneDigits, PhoneDigits}, "[0-9A-F]{11}"}},
+};
+
+const Bound &bound(FieldKind kind, Range range)
 {
-    const bool w = range == Range::Writable;
-    switch (kind) {
-    case FieldKind::AlarmCount: return w ? Limits{1, 15} : Limits{0, 255};
-    case FieldKind::AlarmInterval: return w ? Limits{1, 255} : Limits{0, 255};
-    case FieldKind::DebounceDelay: return {0, 255};
-    case FieldKind::Threshold: return w ? Limits{0, 99} : Limits{0, 100};
-    case FieldKind::WindowCoefficient: return w ? Limits{0, 20} : Limits{0, 100};
-    case FieldKind::Relay: return w ? Limits{0, 3} : Limits{0, 255};
-    case FieldKind::Text: return w ? Limits{0, 20} : Limits{0, 21};
-    default: return {0, 0};
+    for (const Rule &r : Rules) {
+        if (r.kind == kind)
+            return range == Range::Writable ? r.writable : range == Range::Carried ? r.carried : r.reported;
     }
+    Q_UNREACHABLE();
 }
 
-int numberOf(const ModuleConfig &c, FieldId f)
+bool isVolts(FieldKind kind) { return kind == FieldKind::Threshold || kind == FieldKind::WindowCoefficient; }
+
+// The number a field's limits apply to.
+int measure(const ModuleConfig &c, FieldId f)
 {
+    const ChannelConfig *ch = f.index < ChannelCount ? &c.channels[f.index] : nullptr;
     switch (f.kind) {
+    case FieldKind::Enabled: return ch->enabled ? 1 : 0;
+    case FieldKind::Level: return ch->highLevel ? 1 : 0;
+    case FieldKind::Threshold: return ch->threshold;
+    case FieldKind::Relay: return ch->relay;
+    case FieldKind::Numbers: return ch->numbers;
+    case FieldKind::Text: return int(ch->text.size());
     case FieldKind::AlarmCount: return c.alarmCount;
     case FieldKind::AlarmInterval: return c.alarmInterval;
-    case FieldKind::DebounceDelay: return c.debounceDelay;
-    case FieldKind::Threshold: return c.channels[f.index].threshold;
     case FieldKind::WindowCoefficient: return c.windowCoefficient;
-    case FieldKind::Relay: return c.channels[f.index].relay;
-    case FieldKind::Text: return int(c.channels[f.index].text.size());
-    default: return 0;
+    case FieldKind::DebounceDelay: return c.debounceDelay;
+    case FieldKind::Phone: return int(c.phones[f.index].size());
     }
+    return 0;
 }
 
-bool phoneFits(const QString &digits, Range range)
+// The whole text must match: "\n" after eleven digits is no phone number.
+bool matches(const char *pattern, const QString &text)
 {
-    if (range == Range::Writable)
-        return checkPhone(digits) == PhoneFault::None;
-    static const QRegularExpression answerDigits(QStringLiteral("^[0-9A-F]{11}$"));
-    return answerDigits.match(digits).hasMatch();
+    if (!pattern)
+        return true;
+    static const QHash<const char *, QRegularExpression> compiled = [] {
+        QHash<const char *, QRegularExpression> all;
+        for (const Rule &r : Rules) {
+            for (const Bound *b : {&r.writable, &r.carried, &r.reported}) {
+                if (b->pattern)
+                    all.insert(b->pattern, QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(b->pattern))));
+            }
+        }
+        return all;
+    }();
+    return compiled.value(pattern).match(text).hasMatch();
+}
+
+const QString *textOf(const ModuleConfig &c, FieldId f)
+{
+    if (f.kind == FieldKind::Text)
+        return &c.channels[f.index].text;
+    if (f.kind == FieldKind::Phone)
+        return &c.phones[f.index];
+    return nullptr;
 }
 
 }  // namespace
+
+Limits limits(FieldKind kind, Range range) { return bound(kind, range).limits; }
+
+int carried(FieldKind kind, int value)
+{
+    const Limits l = limits(kind, Range::Carried);
+    return std::clamp(value, l.low, l.high);
+}
+
+std::optional<int> valueOfText(FieldKind kind, const QString &text, Range range)
+{
+    const Limits l = limits(kind, range);
+    return isVolts(kind) ? tenthsValue(text, l.low, l.high) : wholeValue(text, l.low, l.high);
+}
 
 PhoneFault checkPhone(const QString &digits)
 {
@@ -63,10 +131,19 @@ PhoneFault checkPhone(const QString &digits)
     // A lone "1" has no second digit to test; the length check refuses it.
     if (digits.size() > 1 && !QStringLiteral("358").contains(digits.at(1)))
         return PhoneFault::BadPrefix;
-    static const QRegularExpression elevenDigits(QStringLiteral("^[0-9]{11}$"));
-    if (!elevenDigits.match(digits).hasMatch())
+    if (!matches(bound(FieldKind::Phone, Range::Writable).pattern, digits))
         return PhoneFault::TooShort;
     return PhoneFault::None;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+QString controlCharacterText(FieldId field)
+{
+    return ConfigFile::tr("%1不能含控制字符（如换行、制表符）").arg(fieldLabel(field).field);
 }
 
 QString ruleText(FieldId f, Range range)
@@ -90,22 +167,16 @@ QList<Problem> checkFields(const ModuleConfig &c, const FieldSet &fields, Range 
 {
     QList<Problem> problems;
     for (FieldId f : fields.list()) {
-        bool ok = true;
-        switch (f.kind) {
-        case FieldKind::Enabled:
-        case FieldKind::Level:
-        case FieldKind::Numbers:
-            break;
-        case FieldKind::Phone:
-            ok = phoneFits(c.phones[f.index], range);
-            break;
-        default: {
-            const Limits l = limits(f.kind, range);
-            const int v = numberOf(c, f);
-            ok = v >= l.low && v <= l.high;
+        // A module keeps a text only up to a code 0, and shows other
+        // control characters as it likes.
+        if (f.kind == FieldKind::Text && hasControlCharacter(c.channels[f.index].text)) {
+            problems.append({f, controlCharacterText(f)});
+            continue;
         }
-        }
-        if (!ok)
+        const Bound &b = bound(f.kind, range);
+        const int v = measure(c, f);
+        const QString *text = textOf(c, f);
+        if (v < b.limits.low || v > b.limits.high || (text && !matches(b.pattern, *text)))
             problems.append({f, ruleText(f, range)});
     }
     return problems;

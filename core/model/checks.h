@@ -1,16 +1,39 @@
-// The rules a configuration's values must keep. Writable is what the sheet
-// lets a user enter and what the set requests can carry; Module is the
-// wider range a module can report (an alarm count of 0, a threshold that
-// reads 10.0 V), which the sheet refuses when it reads it.
+// The rules a configuration's values must keep, one table for every field
+// kind and three ranges:
+//   Writable  what a user may enter: the sheet's checks, a file to write;
+//   Carried   what a set request can carry: the encoders keep a value
+//             inside it, and a module reads nothing outside it;
+//   Module    what a module may report (an alarm count of 0, a threshold
+//             that reads 10.0 V), which the sheet refuses when it reads it.
+// Each range is wider than or as wide as the one before it.
 #pragma once
 
 #include "core/model/fields.h"
 
 #include <QList>
+#include <optional>
 
 namespace kx51 {
 
-enum class Range { Writable, Module };
+enum class Range { Writable, Carried, Module };
+
+// Numbers: the value's limits in the unit the configuration keeps it in
+// (tenths of a volt for thresholds and the window coefficient); alarm
+// texts: their length in UTF-16 units; phone numbers: their digits.
+struct Limits {
+    int low = 0;
+    int high = 0;
+};
+Limits limits(FieldKind kind, Range range);
+
+// A value kept inside what a set request can carry: the nearest limit for
+// one outside it.
+int carried(FieldKind kind, int value);
+
+// A sheet's text read as the field's value in its unit (tenths of a volt
+// for thresholds and the window coefficient, whole numbers otherwise),
+// within the range's limits; nullopt for a text with no such value.
+std::optional<int> valueOfText(FieldKind kind, const QString &text, Range range);
 
 struct Problem {
     FieldId field;
@@ -23,8 +46,13 @@ QList<Problem> checkFields(const ModuleConfig &config, const FieldSet &fields, R
 // The rule of one field: "报警次数应为1到15的整数".
 QString ruleText(FieldId field, Range range);
 
-// The checks of a phone number before it is written: eleven digits that
-// begin with 13, 15 or 18.
+// An alarm text may hold no control character (U+0000 to U+001F, U+007F),
+// and what to say when it does: "DI1 报警信息不能含控制字符…".
+bool hasControlCharacter(const QString &text);
+QString controlCharacterText(FieldId field);
+
+// Why a phone number is not one a user may write (eleven digits that
+// begin with 13, 15 or 18), for the phone book's messages.
 enum class PhoneFault { None, NotStartingWith1, BadPrefix, TooShort };
 PhoneFault checkPhone(const QString &digits);
 

@@ -27,4 +27,20 @@ quint16 enableMask(const ModuleConfig &c)
     return mask;
 }
 
+quint16 numberMask(const std::array<bool, PhoneCount> &ticked)
+{
+    quint16 mask = 0;
+    for (int n = 0; n < PhoneCount; ++n)
+        mask |= quint16(ticked[n] ? 1u << n : 0);
+    return mask;
+}
+
+QString configText(const QString &shown)
+{
+    QString text = shown;
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 }  // namespace kx51

@@ -15,8 +15,12 @@ constexpr int DigitalChannelCount = 4;  // DI1..DI4 are channels 0..3
 constexpr int ThresholdCount = 8;       // the analog channels 4..11
 constexpr int PhoneDigits = 11;
 constexpr int PasswordChars = 2;
+constexpr int AlarmTextChars = 20;       // what the sheet holds and a set request carries
 
 inline bool isDigitalChannel(int channel) { return channel < DigitalChannelCount; }
+// The channels in the order of the sheet's rows: the digital inputs, then
+// each analog input's high alarm above its low one (AI1高, AI1低, AI2高, ...).
+inline constexpr std::array<int, ChannelCount> SheetOrder{0, 1, 2, 3, 4, 8, 5, 9, 6, 10, 7, 11};
 
 struct ChannelConfig {
     bool enabled = false;
@@ -50,6 +54,12 @@ ModuleConfig factoryConfig();
 // high level; bit i set when channel i is enabled.
 quint8 levelMask(const ModuleConfig &config);
 quint16 enableMask(const ModuleConfig &config);
+// A channel's numbers from its sixteen boxes (ticked[0] is phone number 1).
+quint16 numberMask(const std::array<bool, PhoneCount> &ticked);
+
+// An alarm text as a configuration keeps it: what the box shows, without
+// the trailing spaces a module may fill it with.
+QString configText(const QString &shown);
 
 // What a module reports besides its configuration.
 struct ModuleFacts {

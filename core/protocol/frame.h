@@ -3,7 +3,9 @@
 // received frame ends when the line has been quiet long enough.
 #pragma once
 
+#include <QByteArrayView>
 #include <QtGlobal>
+#include <algorithm>
 #include <array>
 
 namespace kx51 {
@@ -38,6 +40,14 @@ constexpr quint8 OpQuery = 3;  // queries and every answer
 constexpr quint8 OpSet = 1;    // set requests and the analog read
 
 constexpr quint8 code(Cmd c) { return static_cast<quint8>(c); }
+
+// The frame starts with the whole head.
+inline bool startsWithHead(QByteArrayView frame)
+{
+    return frame.size() >= qsizetype(FrameHead.size()) &&
+           std::equal(FrameHead.begin(), FrameHead.end(), frame.begin(),
+                      [](quint8 h, char b) { return h == static_cast<quint8>(b); });
+}
 
 // Line settings of the module: 9600 baud, 8 data bits, no parity, 1 stop bit.
 constexpr int LineBaud = 9600;

@@ -19,7 +19,7 @@ std::optional<QString> saveBackup(const ModuleConfig &config, const FieldSet &fi
 {
     const QString folder = backupFolder();
     const QString path = datedFile(folder, port, at, QLatin1String(BackupSuffix));
-    if (!writeJsonFile(path, configToJson(config, fields), error))
+    if (!writeJsonFile(path, configToJson(config, fields), error, FileAccess::Private))
         return std::nullopt;
     pruneBackups(folder, KeptBackups);
     return path;
@@ -29,7 +29,8 @@ QList<BackupFile> listBackups(const QString &folder)
 {
     // "<port>-<yyyyMMdd-HHmmss-zzz>.json", as datedFile names them (older
     // backups of kx51ctl end in plain ".json").
-    static const QRegularExpression name(QStringLiteral(R"(^(.+)-(\d{8}-\d{6}-\d{3})(\.kx51)?\.json$)"));
+    static const QRegularExpression name(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"((.+)-(\d{8}-\d{6}-\d{3})(\.kx51)?\.json)")));
     QList<BackupFile> out;
     const QDir dir(folder);
     for (const QString &file : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {

@@ -3,7 +3,12 @@
 #include "core/link/line_address.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace kx51 {
 
@@ -49,9 +54,47 @@ QString portFileName(const QString &port)
     return name.isEmpty() ? QStringLiteral("port") : name;
 }
 
+namespace {
+
+// Files an older version left readable by others: the user's alone now.
+void tightenFilesIn(const QString &folder)
+{
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        struct stat st {};
+        const QByteArray local = QFile::encodeName(file.filePath());
+        if (::lstat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            ::chmod(local.constData(), st.st_mode & S_IRWXU);
+    }
+}
+
+}  // namespace
+
+bool ensureFolder(const QString &folder)
+{
+    const QString data = QDir::cleanPath(QDir(dataFolder()).absolutePath());
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+    if (target != data && !target.startsWith(data + QLatin1Char('/')))
+        return QDir().mkpath(target);
+    // Above the data folder the system's usual modes apply.
+    QDir().mkpath(QFileInfo(data).absolutePath());
+    QString level = data;
+    const QStringList below = target.mid(data.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype k = -1; k < below.size(); ++k) {
+        if (k >= 0)
+            level += QLatin1Char('/') + below[k];
+        const QByteArray local = QFile::encodeName(level);
+        if (::mkdir(local.constData(), S_IRWXU) != 0) {
+            if (errno != EEXIST || ::chmod(local.constData(), S_IRWXU) != 0)
+                return false;
+            tightenFilesIn(level);
+        }
+    }
+    return true;
+}
+
 QString datedFile(const QString &folder, const QString &port, const QDateTime &at, const QString &suffix)
 {
-    QDir().mkpath(folder);
+    ensureFolder(folder);
     return QDir(folder).filePath(portFileName(port) + QLatin1Char('-') +
                                  at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + suffix);
 }

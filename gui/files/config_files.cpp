@@ -8,12 +8,9 @@
 #include "gui/files/shown_config.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/messages.h"
-#include "gui/kit/settings.h"
 #include "gui/sheet/sheet.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 namespace kx51 {
 
@@ -27,18 +24,9 @@ ConfigFiles::ConfigFiles(Sheet &sheet, PhonePage &phones, const ModuleMemory &me
 {
 }
 
-QString ConfigFiles::startFolder() const
-{
-    const QString remembered = appSettings().value(LastFolderKey).toString();
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return remembered;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-}
+QString ConfigFiles::startFolder() const { return kx51::startFolder(LastFolderKey); }
 
-void ConfigFiles::rememberFolder(const QString &path)
-{
-    appSettings().setValue(LastFolderKey, QFileInfo(path).absolutePath());
-}
+void ConfigFiles::rememberFolder(const QString &path) { kx51::rememberFolder(LastFolderKey, path); }
 
 bool ConfigFiles::sheetEditable() const
 {

@@ -4,7 +4,7 @@
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "core/protocol/answers.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "core/store/backups.h"
 #include "gui/files/shown_config.h"
 
@@ -51,7 +51,7 @@ void ModuleMemory::runStarted(const exchange::Plan &plan)
 void ModuleMemory::stepDone(int index)
 {
     const exchange::Step &step = engine_.plan().steps[index];
-    if (step.request == req::FactoryReset()) {
+    if (step.request == codec::factoryResetFrame()) {
         // Whatever the module held is gone; what it holds now is read anew.
         forget();
         return;

@@ -1,6 +1,6 @@
 #include "gui/files/shown_config.h"
 
-#include "core/protocol/encoding.h"
+#include "core/model/checks.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/phones/phone_page.h"
 #include "gui/sheet/sheet.h"
@@ -49,11 +49,11 @@ FieldSet valuelessFields(const Sheet &sheet)
             bad.insert(f);
     };
     for (int i = DigitalChannelCount; i < ChannelCount; ++i)
-        check(p.threshold(i), {FieldKind::Threshold, i}, enc::tenthsValue(p.threshold(i)->text(), 0, 99).has_value());
-    check(p.Text27, {FieldKind::AlarmCount}, enc::wholeValue(p.Text27->text(), 0, 255).has_value());
-    check(p.Text28, {FieldKind::AlarmInterval}, enc::wholeValue(p.Text28->text(), 0, 255).has_value());
-    check(p.Text30, {FieldKind::WindowCoefficient}, enc::tenthsValue(p.Text30->text(), 0, 100).has_value());
-    check(p.Text31, {FieldKind::DebounceDelay}, enc::wholeValue(p.Text31->text(), 0, 255).has_value());
+        check(p.threshold(i), {FieldKind::Threshold, i}, valueOfText(FieldKind::Threshold, p.threshold(i)->text(), Range::Writable).has_value());
+    check(p.Text27, {FieldKind::AlarmCount}, valueOfText(FieldKind::AlarmCount, p.Text27->text(), Range::Module).has_value());
+    check(p.Text28, {FieldKind::AlarmInterval}, valueOfText(FieldKind::AlarmInterval, p.Text28->text(), Range::Module).has_value());
+    check(p.Text30, {FieldKind::WindowCoefficient}, valueOfText(FieldKind::WindowCoefficient, p.Text30->text(), Range::Module).has_value());
+    check(p.Text31, {FieldKind::DebounceDelay}, valueOfText(FieldKind::DebounceDelay, p.Text31->text(), Range::Module).has_value());
     return bad;
 }
 

@@ -49,8 +49,7 @@ public:
     // at their start.
     void closeWait()
     {
-        wait_->hide();
-        wait_->setBar(0);
+        wait_->reset();
         wait_->WaitAnimStep = 0;
     }
     // Sets the bar and the value the progress stepping starts from.

@@ -36,8 +36,11 @@ bool EngineRun::start(const exchange::Plan &plan)
         return false;
     plan_ = plan;
     active_ = true;
-    engine_.start(plan);
-    return true;
+    // The run may end inside start() (a line that is gone): it has started.
+    if (engine_.start(plan))
+        return true;
+    active_ = false;
+    return false;
 }
 
 }  // namespace kx51

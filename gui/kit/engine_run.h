@@ -14,10 +14,12 @@ class EngineRun : public QObject {
 public:
     EngineRun(exchange::Engine &engine, QObject *parent);
 
-    // Starts the plan; false when another run is under way. The run may
-    // end inside this call (a line that is gone).
+    // Starts the plan; false when the engine may not run it now (another
+    // run is under way). The run may end inside this call (a line that is
+    // gone).
     bool start(const exchange::Plan &plan);
     bool active() const { return active_; }
+    exchange::Engine &engine() const { return engine_; }
     const exchange::Plan &plan() const { return plan_; }
 
 signals:

@@ -1,6 +1,7 @@
 #include "gui/kit/field_checks.h"
 
-#include "core/protocol/encoding.h"
+#include "core/model/checks.h"
+#include "core/model/text_values.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
 
@@ -19,7 +20,7 @@ constexpr QChar Backspace(8);
 // large to hold come out as the largest value, which is out of every range.
 std::optional<qulonglong> wholeNumber(const QString &text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     if (!digits.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -31,8 +32,9 @@ std::optional<qulonglong> wholeNumber(const QString &text)
 // lone point.
 bool numberInTheMaking(const QString &text) { return text == QLatin1String("."); }
 
-void checkWhole(QLineEdit *box, qulonglong low, qulonglong high)
+void checkWhole(QLineEdit *box, Limits range)
 {
+    const auto low = qulonglong(range.low), high = qulonglong(range.high);
     const QString text = box->text();
     if (text.isEmpty())
         return;
@@ -63,7 +65,7 @@ void checkDecimal(QLineEdit *box, double high, const Message &rangeMessage)
     const QString text = box->text();
     if (text.isEmpty() || numberInTheMaking(text))
         return;
-    const auto v = enc::decimalValue(text);
+    const auto v = decimalValue(text);
     if (!v || *v < 0 || *v > high) {
         box->setText(QString());
         ask(box->window(), rangeMessage);
@@ -75,7 +77,7 @@ void checkDecimal(QLineEdit *box, double high, const Message &rangeMessage)
 // "1.3", "9.96" -> "10.0"); empty when the text is not a number.
 QString roundedToOneDecimal(const QString &text)
 {
-    if (!enc::decimalValue(text))
+    if (!decimalValue(text))
         return {};
     const qsizetype point = text.indexOf(QLatin1Char('.'));
     QString whole = point < 0 ? text : text.left(point);
@@ -109,7 +111,7 @@ void checkCoefficient(QLineEdit *box)
         rounding = outer;
         ask(box->window(), rounded.isEmpty() ? msg::coefficientRange() : msg::oneDecimalAtMost());
     }
-    checkDecimal(box, 2.0, msg::coefficientRange());
+    checkDecimal(box, limits(FieldKind::WindowCoefficient, Range::Writable).high / 10.0, msg::coefficientRange());
 }
 
 void checkDelay(QLineEdit *box)
@@ -118,7 +120,7 @@ void checkDelay(QLineEdit *box)
         box->setText(QString());
         ask(box->window(), msg::delayRange());
     }
-    checkDecimal(box, 255.0, msg::delayRange());
+    checkDecimal(box, limits(FieldKind::DebounceDelay, Range::Writable).high, msg::delayRange());
 }
 
 }  // namespace
@@ -157,8 +159,8 @@ void guardKeystrokes(QLineEdit *box, InputKind kind)
 void checkField(InputKind kind, QLineEdit *box)
 {
     switch (kind) {
-    case InputKind::Count: checkWhole(box, 1, 15); break;
-    case InputKind::Interval: checkWhole(box, 1, 255); break;
+    case InputKind::Count: checkWhole(box, limits(FieldKind::AlarmCount, Range::Writable)); break;
+    case InputKind::Interval: checkWhole(box, limits(FieldKind::AlarmInterval, Range::Writable)); break;
     case InputKind::Threshold: checkThreshold(box); break;
     case InputKind::Coefficient: checkCoefficient(box); break;
     case InputKind::Delay: checkDelay(box); break;

@@ -1,6 +1,10 @@
 #include "gui/kit/file_choice.h"
 
+#include "gui/kit/settings.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace kx51 {
 
@@ -11,6 +15,19 @@ FileChooser &installedChooser()
     return chooser;
 }
 }  // namespace
+
+QString startFolder(const char *settingKey)
+{
+    const QString remembered = appSettings().value(QLatin1String(settingKey)).toString();
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    return QDir::homePath();
+}
+
+void rememberFolder(const char *settingKey, const QString &path)
+{
+    appSettings().setValue(QLatin1String(settingKey), QFileInfo(path).absolutePath());
+}
 
 void setFileChooser(FileChooser chooser) { installedChooser() = std::move(chooser); }
 

@@ -18,6 +18,14 @@ struct FileRequest {
     QString suffix;  // added to a saved name without one: ".kx51.json"
 };
 
+// Where a dialog for one kind of file starts: the folder last used for that
+// kind (remembered under `settingKey`) while it is still there, else the
+// user's home; never a folder that does not exist (a fresh account may have
+// no "Documents").
+QString startFolder(const char *settingKey);
+// Remembers the folder of a file chosen and used, for the next dialog.
+void rememberFolder(const char *settingKey, const QString &path);
+
 // The path chosen, or nullopt when the user cancelled.
 std::optional<QString> chooseFile(QWidget *parent, const FileRequest &request);
 

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace kx51 {
 
@@ -22,6 +24,22 @@ QMessageBox::Icon qtIcon(Icon icon)
     case Icon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// A window manager draws the title in its own bar, beside the window's icon
+// and buttons, in a bold font of its own, and cuts what does not fit
+// ("K...03"). Qt sizes a box by its text, so a short text gets a bar too
+// narrow for the title; the box is widened to hold the title and the bar's
+// icon and three buttons.
+void makeRoomForTitle(QMessageBox &box, const QString &title)
+{
+    constexpr int BarButtonsAndIcon = 120;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(title) * 5 / 4 + BarButtonsAndIcon;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
 }
 
 }  // namespace
@@ -69,6 +87,7 @@ Answer showBox(QWidget *parent, const Message &message)
         if (QAbstractButton *b = box.button(button))
             b->setText(QCoreApplication::translate("MessageBox", caption));
     }
+    makeRoomForTitle(box, message.title);
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;

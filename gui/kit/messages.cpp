@@ -14,9 +14,11 @@ struct Messages {
 };
 }  // namespace
 
-Message confirmExit()
+Message confirmExit(int unwritten)
 {
-    return {Messages::tr("确认退出"), Buttons::OkCancel, Icon::Question, Messages::tr("确认退出", "the box's title")};
+    const QString text = unwritten > 0 ? Messages::tr("有 %1 项修改未写入模块。\n确认退出").arg(unwritten)
+                                       : Messages::tr("确认退出");
+    return {text, Buttons::OkCancel, Icon::Question, Messages::tr("确认退出", "the box's title")};
 }
 
 Message confirmModuleReady()
@@ -131,6 +133,12 @@ Message noBackups(const QString &folder)
 {
     return {Messages::tr("还没有备份。\n写入、恢复出厂设置或修改密码之前，模块已读出的参数会自动备份到 %1。")
                 .arg(folder)};
+}
+
+Message controlCharacterRefused(const QString &field)
+{
+    return {Messages::tr("%1不能含控制字符（如换行、制表符）：粘贴或拖入的文字没有放进去。").arg(field), Buttons::Ok,
+            Icon::Warning, WarningTitle};
 }
 
 Message trafficSaveFailed(const QString &path, const QString &reason)

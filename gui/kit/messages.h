@@ -18,15 +18,17 @@ struct Title {
 inline constexpr Title WarningTitle{QT_TRANSLATE_NOOP("Messages", "警告！")};
 inline constexpr Title PortErrorTitle{QT_TRANSLATE_NOOP("Messages", "端口错误")};
 
-// Leaving the program.
-Message confirmExit();
+// Leaving the program; unwritten: the fields still marked on the sheet and
+// the phone page, which leaving loses.
+Message confirmExit(int unwritten = 0);
 
 // Connecting.
 Message confirmModuleReady();
 Message handshakeGaveUp();
 // A port that did not open, with its cause (text::openFailure).
 Message portOpenFailure(const QString &text);
-// A line lost while in use: a serial port's words, or a network line's.
+// A line lost while in use, by its name: a serial port's words, or a
+// network line's.
 Message lineLost(const QString &lineName, const QString &reason);
 Message confirmReselectPort();
 
@@ -39,6 +41,9 @@ Message intervalKeyRefused();   // alarm interval
 Message thresholdKeyRefused();  // AI thresholds
 Message digitKeyRefused();      // coefficient, delay, phone numbers 1-4 and 6-16
 Message phone5KeyRefused();     // phone number 5
+
+// A paste or drop into an alarm text that held a control character.
+Message controlCharacterRefused(const QString &field);
 
 // Texts refused by a field's check.
 Message outOfRange();

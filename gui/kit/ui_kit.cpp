@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace kx51::ui {
 
@@ -62,6 +63,46 @@ void centreOnScreen(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+QRect besideOrOver(const QRect &anchor, const QSize &wanted, int minimumWidth, const QRect &available)
+{
+    constexpr int Gap = 8;
+    constexpr int Offset = 40;  // about a title bar: the anchor's own stays visible
+    const auto fitted = [&](int x, int y, int width) {
+        const int top = std::max(available.top(), std::min(y, available.bottom() + 1 - wanted.height()));
+        return QRect(x, top, width, wanted.height());
+    };
+    const int roomRight = available.right() - (anchor.right() + Gap);
+    const int roomLeft = anchor.left() - Gap - available.left();
+    if (roomRight >= minimumWidth) {
+        const int width = std::min(wanted.width(), roomRight);
+        return fitted(anchor.right() + 1 + Gap, anchor.top(), width);
+    }
+    if (roomLeft >= minimumWidth) {
+        const int width = std::min(wanted.width(), roomLeft);
+        return fitted(anchor.left() - Gap - width, anchor.top(), width);
+    }
+    const int x = std::max(available.left(), std::min(anchor.left() + Offset, available.right() + 1 - wanted.width()));
+    return fitted(x, anchor.top() + Offset, wanted.width());
+}
+
+void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth)
+{
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return;
+    // The window manager has not framed the new window yet: its frame will
+    // be as wide as the anchor's.
+    const QRect anchorFrame = anchor->frameGeometry();
+    const QMargins frame(anchor->geometry().left() - anchorFrame.left(), anchor->geometry().top() - anchorFrame.top(),
+                         anchorFrame.right() - anchor->geometry().right(),
+                         anchorFrame.bottom() - anchor->geometry().bottom());
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect place = besideOrOver(anchorFrame, window->size() + extra, minimumWidth + extra.width(),
+                                     screen->availableGeometry());
+    window->resize(place.size() - extra);
+    window->move(place.topLeft());  // a window's position is its frame's
+}
+
 namespace {
 
 class FirstPaint : public QObject {
@@ -100,18 +141,29 @@ void quitAfterFirstPaint(QWidget *window)
 
 namespace {
 
-bool producesCharacter(const QKeyEvent *k)
+// What a text box would type for the key: the characters it inserts (not
+// those held with Ctrl or Ctrl+Shift, which make shortcuts) and Backspace.
+// Enter, Tab, Escape, Delete, the arrows, Home and End and the editing
+// shortcuts (select all, copy, cut, paste, undo, redo) type nothing: the
+// box does with them what it always does, and a change they make reaches
+// the field as an edit.
+QString typedCharacters(const QKeyEvent *k)
 {
-    switch (k->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !k->text().isEmpty();
-    }
+    if (k->key() == Qt::Key_Backspace)
+        return QString(QChar(8));
+    const QString text = k->text();
+    if (text.isEmpty())
+        return {};
+    const Qt::KeyboardModifiers held = k->modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return {};
+    const QChar first = text.at(0);
+    if (!first.isPrint() && first.category() != QChar::Other_PrivateUse && !first.isHighSurrogate())
+        return {};
+    return text;
 }
+
+bool producesCharacter(const QKeyEvent *k) { return !typedCharacters(k).isEmpty(); }
 
 class InputWatcher : public QObject {
 public:
@@ -122,11 +174,11 @@ protected:
     {
         switch (e->type()) {
         case QEvent::KeyPress: {
-            auto *k = static_cast<QKeyEvent *>(e);
-            if (!input_.typed || !producesCharacter(k))
+            const QString typed = typedCharacters(static_cast<QKeyEvent *>(e));
+            if (!input_.typed || typed.isEmpty())
                 return false;
             bool keep = true;
-            for (QChar c : k->text())
+            for (QChar c : typed)
                 keep = input_.typed(c) && keep;
             return !keep;
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -36,6 +37,15 @@ QString unreadTip();
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);
 
+// Where a second window goes so that it hides nothing of `anchor` (both as
+// frames, within the screen's `available` area): right of it when the
+// screen has room there, else left of it, narrower than `wanted` if need
+// be but never below `minimumWidth`; else over it, moved down and right so
+// that the anchor's title and edge stay in sight.
+QRect besideOrOver(const QRect &anchor, const QSize &wanted, int minimumWidth, const QRect &available);
+// Sizes and moves `window`, not shown yet, to that place beside `anchor`.
+void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth);
+
 // Runs `then` once the window has been painted for the first time.
 void afterFirstPaint(QWidget *window, std::function<void()> then);
 // Ends the program once the window has been painted for the first time.
@@ -53,8 +63,10 @@ struct UserInput {
     std::function<void()> pressed;
 };
 // Installs an event filter on w that reports typed characters and mouse
-// presses. Keys that produce no character (arrows, Delete, Tab, Escape)
-// are not typed characters.
+// presses. Typed characters are those a text box inserts, and Backspace;
+// keys that insert none (Enter, Tab, Escape, Delete, arrows, Home/End) and
+// the editing shortcuts (Ctrl+A, C, X, V, Z, Y, Shift+Insert) are not
+// reported and reach the control untouched.
 void watchInput(QWidget *w, UserInput input);
 
 // Escape presses the window's cancel button (when it is enabled): the

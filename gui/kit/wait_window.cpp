@@ -93,6 +93,14 @@ void WaitWindow::hideEvent(QHideEvent *e)
 
 void WaitWindow::setBar(int value) { ProgressBar1->setValue(std::clamp(value, 0, 100)); }
 
+void WaitWindow::reset()
+{
+    Timer1->stop();
+    ProgressVal = 0;
+    setBar(0);
+    hide();
+}
+
 void WaitWindow::showStep(const QString &text)
 {
     if (isVisible() && !text.isEmpty())

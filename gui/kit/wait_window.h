@@ -30,6 +30,9 @@ public:
     // Shows the window, not modal, over owner; centred over it the first time.
     void showOver(QWidget *owner);
     void setBar(int value);
+    // Closes the window as the connection and the phone book do: the
+    // handshake progress stopped, the bar and its value back at 0, hidden.
+    void reset();
     // Names the step under way. A step with nothing to name (one that sends
     // nothing) leaves the last name standing until the window closes.
     void showStep(const QString &text);

@@ -1,11 +1,12 @@
 #include "gui/phones/phone_book.h"
 
 #include "core/exchange/plans.h"
-#include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/field_checks.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_page.h"
 #include "core/protocol/codes.h"
 
@@ -63,7 +64,7 @@ PhoneBook::PhoneBook(PhonePage &page, exchange::Engine &engine, Busy &busy, QObj
     connect(page.Command8, &QPushButton::clicked, this, &PhoneBook::startRead);
     connect(&engine, &exchange::Engine::answered, this, &PhoneBook::answered);
     connect(&run_, &EngineRun::progress, this, [this](int v) { busy_.wait()->setBar(v); });
-    connect(&run_, &EngineRun::progressClosed, this, &PhoneBook::hideWait);
+    connect(&run_, &EngineRun::progressClosed, this, [this] { busy_.wait()->reset(); });
     connect(&run_, &EngineRun::notice, this, &PhoneBook::tell);
     connect(&run_, &EngineRun::stepDone, this, &PhoneBook::stepDone);
     connect(&run_, &EngineRun::finished, this, &PhoneBook::finished);
@@ -97,13 +98,14 @@ void PhoneBook::guardBoxes()
 // UartRec_TelNum and UartRec_SoftVer.
 void PhoneBook::answered(const QByteArray &answer)
 {
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (cmd == Cmd::TelNum) {
-        const rsp::TelNum t = rsp::telNum(answer);
-        if (const auto slot = slotFromCode(t.slotByte))
-            page_.number(*slot)->setText(t.digits);
-    } else if (cmd == Cmd::SoftVer) {
-        page_.Text29->setText(rsp::softVer(answer));
+    const auto a = codec::readAnswer(answer);
+    if (!a)
+        return;
+    if (a->cmd == Cmd::TelNum) {
+        if (a->selector >= 0)
+            page_.number(a->selector + 1)->setText(a->values.phones[a->selector]);
+    } else if (a->cmd == Cmd::SoftVer) {
+        page_.Text29->setText(a->facts.firmware);
     }
 }
 
@@ -179,21 +181,11 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
         // their marks.
         for (FieldId f : result.sent.list())
             ui::setTextColour(page_.number(f.index + 1), ui::NormalColour);
-        hideWait();
+        busy_.wait()->reset();
     }
     busy_.unlockAll();
-}
-
-// What the port window's WaitHide does, less stopping its give-up timer:
-// that one runs only until a module has answered, and this window is
-// usable only after that.
-void PhoneBook::hideWait()
-{
-    WaitWindow &wait = *busy_.wait();
-    wait.Timer1->stop();
-    wait.ProgressVal = 0;
-    wait.setBar(0);
-    wait.hide();
+    if (writing_ && result.outcome == exchange::Engine::Outcome::Done)
+        tellWritten(page_.window(), result.sent.size());
 }
 
 }  // namespace kx51

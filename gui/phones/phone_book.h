@@ -31,7 +31,6 @@ private:
     void tell(const exchange::Notice &notice);
     void stepDone(int index);
     void finished(const exchange::Engine::Result &result);
-    void hideWait();
 
     PhonePage &page_;
     Busy &busy_;

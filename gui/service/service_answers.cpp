@@ -1,7 +1,6 @@
 #include "gui/service/service_answers.h"
 
-#include "core/protocol/answers.h"
-#include "core/protocol/codes.h"
+#include "core/protocol/codec.h"
 #include "gui/service/debug_page.h"
 #include "gui/service/factory_page.h"
 
@@ -12,7 +11,7 @@ namespace kx51 {
 namespace {
 
 // A digital input: "高" on red, "低" on green.
-void showLevel(QLabel *label, quint8 level)
+void showLevel(QLabel *label, bool level)
 {
     label->setText(level ? QCoreApplication::translate("kx51::DebugPage", "高")
                          : QCoreApplication::translate("kx51::DebugPage", "低"));
@@ -25,17 +24,17 @@ void showLevel(QLabel *label, quint8 level)
 
 void applyServiceAnswer(DebugPage &debug, FactoryPage &factory, const QByteArray &answer)
 {
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (cmd == Cmd::PWS) {
-        factory.Text1->setText(rsp::Pws(answer));
-    } else if (cmd == Cmd::ADRead) {
-        const auto values = rsp::adRead(answer);
+    const auto a = codec::readAnswer(answer);
+    if (!a)
+        return;
+    if (a->cmd == Cmd::PWS) {
+        factory.Text1->setText(a->password);
+    } else if (a->cmd == Cmd::ADRead) {
         for (int k = 0; k < 4; ++k)
-            debug.analogValues[k]->setText(analogText(values[k]));
-    } else if (cmd == Cmd::IORead) {
-        const auto levels = rsp::ioRead(answer);
+            debug.analogValues[k]->setText(tenthsText(a->facts.analogInputs[k]));
+    } else if (a->cmd == Cmd::IORead) {
         for (int k = 0; k < 4; ++k)
-            showLevel(debug.digitalValues[k], levels[k]);
+            showLevel(debug.digitalValues[k], a->facts.digitalInputs[k]);
     }
 }
 

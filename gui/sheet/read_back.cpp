@@ -5,6 +5,7 @@
 #include "core/exchange/plans.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/write_notice.h"
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_fill.h"
 
@@ -58,6 +59,7 @@ void ReadBack::finished(const Engine::Result &result)
 {
     const ModuleConfig expected = asKept(written_);
     const FieldSet doubtful = unconfirmed(expected, readBack_, answered_, sent_);
+    const FieldSet edited = sheet_.markedFields() & sent_;  // marked until proved
     sheet_.unmark(sent_ - doubtful);
     showConfig(sheet_, written_, doubtful);
     sheet_.markFields(doubtful);
@@ -67,6 +69,8 @@ void ReadBack::finished(const Engine::Result &result)
     const bool complete = result.outcome == Engine::Outcome::Done;
     if (result.outcome != Engine::Outcome::LineLost && (!doubtful.isEmpty() || !complete))
         ask(sheet_.page.window(), msg::readBackUnconfirmed(doubtful, expected, readBack_, answered_, complete));
+    if (result.outcome != Engine::Outcome::LineLost)
+        tellWritten(sheet_.page.window(), edited.size(), (edited - doubtful).size());
 }
 
 }  // namespace kx51

@@ -1,6 +1,6 @@
 #include "gui/sheet/sheet.h"
 
-#include "core/protocol/requests.h"
+#include "core/model/module_config.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/field_checks.h"
 
@@ -87,7 +87,7 @@ void Sheet::wireChannel(int i)
                               [text](QChar c) {
                                   mark(text);
                                   const qsizetype kept = text->text().size() - text->selectedText().size();
-                                  return !c.isPrint() || kept < req::AlarmTextChars;
+                                  return !c.isPrint() || kept < AlarmTextChars;
                               },
                           .pressed = {}});
 }

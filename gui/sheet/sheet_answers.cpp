@@ -1,8 +1,7 @@
 #include "gui/sheet/sheet_answers.h"
 
-#include "core/protocol/answers.h"
+#include "core/protocol/codec.h"
 #include "gui/sheet/sheet.h"
-#include "core/protocol/codes.h"
 
 namespace kx51 {
 
@@ -11,36 +10,35 @@ namespace {
 void setComboText(QComboBox *box, const QString &text) { box->setCurrentIndex(box->findText(text)); }
 
 // UartRec_Alarm
-void showCountAndInterval(SheetPage &page, const rsp::Alarm &a)
+void showCountAndInterval(SheetPage &page, const ModuleConfig &v)
 {
-    page.Text27->setText(QString::number(a.count));
-    page.Text28->setText(QString::number(a.interval));
+    page.Text27->setText(QString::number(v.alarmCount));
+    page.Text28->setText(QString::number(v.alarmInterval));
 }
 
-// MsgSend: the relay box and the sixteen number boxes of row i.
-void MsgSend(SheetPage &page, int i, const rsp::MsgSend &m)
+// MsgSend: the relay box and the sixteen number boxes of row i. A relay
+// byte that names no list entry leaves the box as it was.
+void MsgSend(SheetPage &page, int i, const ChannelConfig &ch)
 {
-    if (m.relay < relayTexts().size())
-        setComboText(page.Combo2[i], relayTexts()[m.relay]);
-    for (int bit = 7; bit >= 0; --bit)
-        page.numbers[8 + bit][i]->setChecked(m.maskHi >> bit & 1);
-    for (int bit = 7; bit >= 0; --bit)
-        page.numbers[bit][i]->setChecked(m.maskLo >> bit & 1);
+    if (ch.relay < relayTexts().size())
+        setComboText(page.Combo2[i], relayTexts()[ch.relay]);
+    for (int n = PhoneCount - 1; n >= 0; --n)
+        page.numbers[n][i]->setChecked(ch.numbers >> n & 1);
 }
 
 // UartRec_MsgV
-void showLevelsAndThresholds(SheetPage &page, const rsp::MsgV &v)
+void showLevelsAndThresholds(SheetPage &page, const ModuleConfig &v)
 {
     for (int k = 0; k < DigitalChannelCount; ++k)
-        setComboText(page.Combo1[k], levelTexts()[(v.levels >> k & 1) ? 0 : 1]);
+        setComboText(page.Combo1[k], levelTexts()[v.channels[k].highLevel ? 0 : 1]);
     for (int k = 0; k < ThresholdCount; ++k)
-        page.thresholds[k]->setText(analogText(v.thresholds[k]));
+        page.thresholds[k]->setText(tenthsText(v.channels[DigitalChannelCount + k].threshold));
 }
 
 // UartRec_OpenChSend. A byte of 2 shows as the greyed third state; a byte
 // the box cannot take as a state ends the handler there, and the channels
 // before it keep their new state.
-void showEnables(SheetPage &page, const std::array<quint8, 12> &on)
+void showEnables(SheetPage &page, const std::array<quint8, ChannelCount> &on)
 {
     for (int i = 0; i < ChannelCount; ++i) {
         if (on[i] > 2)
@@ -51,39 +49,36 @@ void showEnables(SheetPage &page, const std::array<quint8, 12> &on)
 
 }  // namespace
 
-void applySheetAnswer(Sheet &sheet, const QByteArray &answer)
+void applySheetAnswer(Sheet &sheet, const QByteArray &bytes)
 {
     SheetPage &page = sheet.page;
-    const auto cmd = rsp::acceptedAnswer(answer);
-    if (!cmd)
+    const auto answer = codec::readAnswer(bytes);
+    if (!answer)
         return;
-    switch (*cmd) {
+    const ModuleConfig &v = answer->values;
+    switch (answer->cmd) {
     case Cmd::Alarm:
-        showCountAndInterval(page, rsp::alarm(answer));
+        showCountAndInterval(page, v);
         break;
-    case Cmd::AlarmMsg: {
-        const rsp::AlarmMsg m = rsp::alarmMsg(answer);
-        if (const auto i = channelFromCode(m.channelByte))
-            page.alarmTexts[*i]->setText(rsp::shownText(m.text));
+    case Cmd::AlarmMsg:
+        if (answer->selector >= 0)
+            page.alarmTexts[answer->selector]->setText(answer->shownText());
         break;
-    }
-    case Cmd::MsgSend: {
-        const rsp::MsgSend m = rsp::msgSend(answer);
-        if (const auto i = channelFromCode(m.channelByte))
-            MsgSend(page, *i, m);
+    case Cmd::MsgSend:
+        if (answer->selector >= 0)
+            MsgSend(page, answer->selector, v.channels[answer->selector]);
         break;
-    }
     case Cmd::MsgV:
-        showLevelsAndThresholds(page, rsp::msgV(answer));
+        showLevelsAndThresholds(page, v);
         break;
     case Cmd::OpenChSend:
-        showEnables(page, rsp::openCh(answer));
+        showEnables(page, answer->enableBytes);
         break;
     case Cmd::WndCft:
-        page.Text30->setText(analogText(rsp::wndCft(answer)));
+        page.Text30->setText(tenthsText(v.windowCoefficient));
         break;
     case Cmd::TimeDelayRead:
-        page.Text31->setText(QString::number(rsp::timeDelay(answer)));
+        page.Text31->setText(QString::number(v.debounceDelay));
         break;
     default:
         break;

@@ -1,7 +1,10 @@
 #include "gui/sheet/sheet_page.h"
 
-#include "core/protocol/requests.h"
+#include "core/model/checks.h"
+#include "core/model/module_config.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/message_box.h"
+#include "gui/kit/messages.h"
 
 #include <QValidator>
 
@@ -24,14 +27,30 @@ constexpr int RowHeight = 330;
 
 // The module takes 20 UTF-16 units of text. A paste or input-method commit
 // that would go beyond them is refused whole, so a character outside the
-// Basic Multilingual Plane is never split in two.
-class TextUnitsValidator : public QValidator {
+// Basic Multilingual Plane is never split in two. So is one that brings a
+// control character (a line break, a tab, a code 0 that would end the text
+// on the module): it remembers that, so the box can say so.
+class AlarmTextValidator : public QValidator {
 public:
-    TextUnitsValidator(int units, QObject *parent) : QValidator(parent), units_(units) {}
-    State validate(QString &input, int &) const override { return input.size() <= units_ ? Acceptable : Invalid; }
+    AlarmTextValidator(int units, QObject *parent) : QValidator(parent), units_(units) {}
+    State validate(QString &input, int &) const override
+    {
+        if (hasControlCharacter(input)) {
+            refusedControl_ = true;
+            return Invalid;
+        }
+        if (input.size() > units_) {
+            refusedControl_ = false;
+            return Invalid;
+        }
+        return Acceptable;
+    }
+    // Whether the last input refused was refused for a control character.
+    bool refusedControl() const { return refusedControl_; }
 
 private:
     int units_;
+    mutable bool refusedControl_ = false;
 };
 
 QLineEdit *centredBox(QWidget *parent, const QString &name)
@@ -92,7 +111,12 @@ SheetPage::SheetPage(QWidget *parent) : QWidget(parent)
         // At most 20 pasted characters; a module's answer may show 21, so the
         // limit is for the user's input only, not a length of the box (the
         // sheet's key filter holds typing to it).
-        alarmTexts[i]->setValidator(new TextUnitsValidator(req::AlarmTextChars, alarmTexts[i]));
+        auto *validator = new AlarmTextValidator(AlarmTextChars, alarmTexts[i]);
+        alarmTexts[i]->setValidator(validator);
+        connect(alarmTexts[i], &QLineEdit::inputRejected, this, [this, validator, i] {
+            if (validator->refusedControl())
+                ask(window(), msg::controlCharacterRefused(fieldName({FieldKind::Text, i})));
+        });
         place(alarmTexts[i], 7800, top, 3855, RowHeight);
     }
     Check6[1]->setChecked(true);

@@ -1,6 +1,6 @@
 #include "gui/sheet/sheet_values.h"
 
-#include "core/protocol/encoding.h"
+#include "core/model/checks.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/sheet/sheet.h"
 
@@ -10,8 +10,11 @@ namespace kx51 {
 
 namespace {
 
-int whole(const QString &text) { return enc::wholeValue(text, 0, 255).value_or(0); }
-int tenths(const QString &text, int high) { return enc::tenthsValue(text, 0, high).value_or(0); }
+// A box's value as far as a module could hold it; 0 for a text without one.
+int value(FieldKind kind, const QString &text, Range range = Range::Module)
+{
+    return valueOfText(kind, text, range).value_or(0);
+}
 
 // Marked and not empty, yet without a value.
 bool lacksValue(const QLineEdit *box, bool hasValue)
@@ -31,19 +34,18 @@ ModuleConfig sheetValues(const Sheet &sheet)
         if (isDigitalChannel(i))
             ch.highLevel = sheet.LevelMask >> i & 1;
         else
-            ch.threshold = tenths(p.threshold(i)->text(), 99);
+            ch.threshold = value(FieldKind::Threshold, p.threshold(i)->text(), Range::Writable);
         ch.relay = sheet.RelayNo[i];
         std::array<bool, PhoneCount> ticked{};
         for (int n = 0; n < PhoneCount; ++n)
             ticked[n] = p.numbers[n][i]->isChecked();
-        const enc::NumberMask mask = enc::CalcNumberMask(ticked);
-        ch.numbers = quint16(mask.hi << 8 | mask.lo);
+        ch.numbers = numberMask(ticked);
         ch.text = p.alarmTexts[i]->text();
     }
-    c.alarmCount = whole(p.Text27->text());
-    c.alarmInterval = whole(p.Text28->text());
-    c.windowCoefficient = tenths(p.Text30->text(), 100);
-    c.debounceDelay = whole(p.Text31->text());
+    c.alarmCount = value(FieldKind::AlarmCount, p.Text27->text());
+    c.alarmInterval = value(FieldKind::AlarmInterval, p.Text28->text());
+    c.windowCoefficient = value(FieldKind::WindowCoefficient, p.Text30->text());
+    c.debounceDelay = value(FieldKind::DebounceDelay, p.Text31->text());
     return c;
 }
 
@@ -52,9 +54,9 @@ QStringList unsendableFields(const Sheet &sheet)
     const SheetPage &p = sheet.page;
     QStringList bad;
     const bool countOrInterval = ui::isMarked(p.Text27) || ui::isMarked(p.Text28);
-    if (countOrInterval && !p.Text27->text().isEmpty() && !enc::wholeValue(p.Text27->text(), 0, 255))
+    if (countOrInterval && !p.Text27->text().isEmpty() && !valueOfText(FieldKind::AlarmCount, p.Text27->text(), Range::Module))
         bad << QCoreApplication::translate("Fields", "报警次数");
-    if (countOrInterval && !p.Text28->text().isEmpty() && !enc::wholeValue(p.Text28->text(), 0, 255))
+    if (countOrInterval && !p.Text28->text().isEmpty() && !valueOfText(FieldKind::AlarmInterval, p.Text28->text(), Range::Module))
         bad << QCoreApplication::translate("Fields", "报警时间间隔");
     const FieldSet marked = sheet.markedFields();
     bool levelsOrThresholds = false;
@@ -63,13 +65,13 @@ QStringList unsendableFields(const Sheet &sheet)
     if (levelsOrThresholds) {
         for (int i = DigitalChannelCount; i < ChannelCount; ++i) {
             const QString text = p.threshold(i)->text();
-            if (!text.isEmpty() && !enc::tenthsValue(text, 0, 99))
+            if (!text.isEmpty() && !valueOfText(FieldKind::Threshold, text, Range::Writable))
                 bad << QCoreApplication::translate("Fields", "%1的报警电平").arg(channelName(i));
         }
     }
-    if (ui::isMarked(p.Text30) && !enc::tenthsValue(p.Text30->text(), 0, 100))
+    if (ui::isMarked(p.Text30) && !valueOfText(FieldKind::WindowCoefficient, p.Text30->text(), Range::Module))
         bad << QCoreApplication::translate("Fields", "窗口系数");
-    if (lacksValue(p.Text31, enc::wholeValue(p.Text31->text(), 0, 255).has_value()))
+    if (lacksValue(p.Text31, valueOfText(FieldKind::DebounceDelay, p.Text31->text(), Range::Module).has_value()))
         bad << QCoreApplication::translate("Fields", "抖动延时");
     return bad;
 }

@@ -5,6 +5,7 @@
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/sheet/read_back.h"
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_values.h"
@@ -61,8 +62,12 @@ void WriteSequence::start()
     if (marked.contains({FieldKind::DebounceDelay}) && page.Text31->text().isEmpty())
         valueless.insert({FieldKind::DebounceDelay});
     verifying_ = page.ReadBackCheck->isChecked();
+    edited_ = marked;
     written_ = sheetValues(sheet_);
-    run_.start(exchange::writePlan(written_, marked, valueless));
+    // The first step waits what the write timer holds: 500 ms on the first
+    // run, afterwards the pause the last run's last step set.
+    const int firstPauseMs = run_.engine().paceIntervalMs(exchange::Pace::Write);
+    run_.start(exchange::writePlan(written_, marked, valueless, firstPauseMs));
 }
 
 void WriteSequence::stepDone(int index)
@@ -91,6 +96,8 @@ void WriteSequence::finished(const exchange::Engine::Result &result)
     }
     busy_.unlockAll();
     busy_.closeWait();
+    if (result.outcome == exchange::Engine::Outcome::Done)
+        tellWritten(sheet_.page.window(), (edited_ & result.sent).size());
 }
 
 }  // namespace kx51

@@ -38,6 +38,7 @@ private:
     ReadBack *readBack_;
     bool verifying_ = false;  // this write is read back
     ModuleConfig written_;
+    FieldSet edited_;  // the fields marked when the write began
 };
 
 }  // namespace kx51

@@ -3,6 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/link/port_list.h"
 #include "core/link/port_watch.h"
+#include "gui/files/shown_config.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/ui_kit.h"
@@ -80,7 +81,7 @@ MainWindow *App::mainWindow()
 WaitWindow *App::wait()
 {
     if (!wait_)
-        wait_ = new WaitWindow([this] { return main_ && main_->engine()->ConnFlag == 1; });
+        wait_ = new WaitWindow([this] { return main_ && main_->engine()->moduleAnswered(); });
     return wait_;
 }
 
@@ -95,15 +96,7 @@ void App::WaitShow()
     w->showOver(form1_);
 }
 
-void App::WaitHide()
-{
-    form1_->Timer1->stop();
-    WaitWindow *w = wait();
-    w->Timer1->stop();
-    w->ProgressVal = 0;
-    w->setBar(0);
-    w->hide();
-}
+void App::WaitHide() { wait()->reset(); }
 
 void App::StatusBar_change()
 {
@@ -112,7 +105,9 @@ void App::StatusBar_change()
 
 void App::askExit(QWidget *over)
 {
-    if (ask(over, msg::confirmExit()) == Answer::Ok)
+    // The edits on the main window are lost with it, whichever window asks.
+    const int unwritten = main_ ? markedFields(*main_->sheet(), *main_->phonePage).size() : 0;
+    if (ask(over, msg::confirmExit(unwritten)) == Answer::Ok)
         QCoreApplication::exit(0);
 }
 

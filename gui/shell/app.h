@@ -30,8 +30,7 @@ public:
     // Shows the progress window over the port window and starts its
     // handshake progress.
     void WaitShow();
-    // Stops the give-up timer and the handshake progress and hides the
-    // progress window.
+    // Stops the handshake progress and hides the progress window.
     void WaitHide();
     // Writes the selected port into the status bar of the main window.
     void StatusBar_change();
@@ -39,7 +38,7 @@ public:
     // "离线编辑": the main window without a port, to prepare a configuration file.
     void openOffline();
 
-    // "确认退出": OK ends the program at once.
+    // "确认退出", naming the edits not yet written: OK ends the program at once.
     void askExit(QWidget *over);
 
 private:

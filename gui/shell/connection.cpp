@@ -1,13 +1,13 @@
 #include "gui/shell/connection.h"
 
-#include "core/exchange/engine.h"
+#include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
 #include "core/link/network_line.h"
 #include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/requests.h"
 #include "gui/files/module_memory.h"
 #include "gui/kit/busy.h"
+#include "gui/kit/engine_run.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/wait_window.h"
@@ -39,8 +39,6 @@ Connection::Connection(App &app) : QObject(&app), app_(app), network_(new Networ
 {
     PortWindow *form1 = app_.form1();
     connect(form1->Command1, &QPushButton::clicked, this, &Connection::connectClicked);
-    connect(form1->Timer2, &QTimer::timeout, this, &Connection::resendTick);
-    connect(form1->Timer1, &QTimer::timeout, this, &Connection::giveUpTick);
     connect(form1, &PortWindow::cancelConnectingRequested, this, &Connection::cancelOpening);
     connect(network_, &NetworkLine::opened, this, &Connection::networkOpened);
     connect(network_, &NetworkLine::openFailed, this,
@@ -49,17 +47,19 @@ Connection::Connection(App &app) : QObject(&app), app_(app), network_(new Networ
 
 void Connection::attach(MainWindow &main)
 {
+    // The port window shows the handshake: its resend and give-up timers are its own.
+    main.engine()->lendHandshakeTimers(app_.form1(), QStringLiteral("Timer2"), QStringLiteral("Timer1"));
+    handshake_ = new EngineRun(*main.engine(), this);
+    connect(handshake_, &EngineRun::finished, this, &Connection::handshakeEnded);
     connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);
     connect(main.link(), &FrameLink::lost, this, &Connection::portLost);
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
 
-void Connection::sendProbe() { app_.mainWindow()->link()->SendFrame(req::Query(Cmd::Alarm)); }
-
 void Connection::stopProbing()
 {
-    app_.form1()->Timer1->stop();
-    app_.form1()->Timer2->stop();
+    if (handshake_->active())
+        app_.mainWindow()->engine()->cancel();
 }
 
 void Connection::connectClicked()
@@ -67,8 +67,8 @@ void Connection::connectClicked()
     PortWindow *form1 = app_.form1();
     MainWindow *main = app_.mainWindow();
     const quint64 attempt = ++attempt_;
-    // Probes and a give-up timer of an earlier press go no further: they
-    // would run on under the question and over a module that answers it.
+    // Probes and a give-up of an earlier press go no further: they would
+    // run on under the question and over a module that answers it.
     if (state_ == State::Probing) {
         stopProbing();
         app_.WaitHide();
@@ -116,9 +116,7 @@ void Connection::lineOpened(quint64 attempt)
     if (answer == Answer::Ok) {
         state_ = State::Probing;
         app_.WaitShow();
-        form1->Timer2->start();
-        sendProbe();
-        form1->Timer1->start();
+        handshake_->start(exchange::handshakePlan());
     } else {
         state_ = State::Choosing;
     }
@@ -141,7 +139,7 @@ void Connection::openNetwork(const LineAddress &address, quint64 attempt)
     FrameLink *link = app_.mainWindow()->link();
     link->port()->close();
     if (link->line() != network_) {
-        serialQuietMs_ = link->Timer1->interval();
+        serialQuietMs_ = link->quietMs();
         link->setLine(network_);
     }
     // A server passes bytes on by its own timers and a network adds
@@ -190,12 +188,13 @@ void Connection::reportOpenFailure(const OpenResult &result, const QString &path
     ask(app_.form1(), msg::portOpenFailure(text::openFailure(result, path, app_.form1()->selectedWasScanned())));
 }
 
-void Connection::resendTick() { sendProbe(); }
-
-void Connection::giveUpTick()
+void Connection::handshakeEnded(const exchange::Engine::Result &result)
 {
+    // Answered: handshakeCompleted follows. Cancelled or lost: whoever
+    // ended it goes on.
+    if (result.outcome != exchange::Engine::Outcome::GaveUp)
+        return;
     app_.WaitHide();
-    app_.form1()->Timer2->stop();
     state_ = State::Choosing;
     ask(app_.form1(), msg::handshakeGaveUp());
 }
@@ -203,11 +202,7 @@ void Connection::giveUpTick()
 void Connection::handshakeCompleted()
 {
     state_ = State::Connected;
-    stopProbing();
-    WaitWindow *wait = app_.wait();
-    wait->hide();
-    wait->Timer1->stop();
-    wait->setBar(0);
+    app_.wait()->reset();
     app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
     // A module has answered: what was known of another one is no guide.
@@ -225,7 +220,7 @@ void Connection::reselectPort()
         return;
     ++attempt_;
     state_ = State::Choosing;
-    main->engine()->ConnFlag = 0;
+    main->engine()->expectHandshake();
     main->link()->line()->close();
     main->hide();
     app_.form1()->show();
@@ -242,10 +237,12 @@ void Connection::portLost(const QString &reason)
     stopProbing();
     app_.WaitHide();
     main->busy().unlockAll();
-    main->engine()->ConnFlag = 0;
+    main->engine()->expectHandshake();
     main->link()->clear();
     main->hide();
     app_.form1()->show();
+    // Named as the status bar named it while connected: the port, or the
+    // network address.
     ask(app_.form1(), msg::lineLost(main->link()->line()->name(), reason));
 }
 

@@ -1,7 +1,8 @@
-// Connecting to the module: opening the chosen port, the probe frame sent
-// at once and every 800 ms, giving up after 5000 ms, the handshake
-// completing on the first answer, going back to the port list, and a port
-// that goes away while in use.
+// Connecting to the module: opening the chosen port, the handshake (the
+// engine's plan: the probe at once and every 800 ms, giving up after
+// 5000 ms, completing on the first answer with command 3, even one that
+// comes after the give-up), going back to the port list, and a port that
+// goes away while in use.
 //
 //   Choosing -> [Opening] -> Asking (the confirmation box) -> Probing -> Connected
 //
@@ -15,11 +16,14 @@
 // probing first stops the probing it replaces.
 #pragma once
 
+#include "core/exchange/engine.h"
+
 #include <QObject>
 
 namespace kx51 {
 
 class App;
+class EngineRun;
 class MainWindow;
 class NetworkLine;
 struct LineAddress;
@@ -52,18 +56,17 @@ private:
     void networkOpened();
     void networkFailed(const NetworkOpenResult &result, const LineAddress &address);
     void useSerialLine();
-    // The confirmation, the probes and the status bar, once the line is open.
+    // The confirmation, the handshake and the status bar, once the line is open.
     void lineOpened(quint64 attempt);
-    void sendProbe();
     void stopProbing();
-    void resendTick();
-    void giveUpTick();
+    void handshakeEnded(const exchange::Engine::Result &result);
     void handshakeCompleted();
     void portLost(const QString &reason);
     void reportOpenFailure(const OpenResult &result, const QString &path);
 
     App &app_;
     NetworkLine *network_;
+    EngineRun *handshake_ = nullptr;  // the handshake's runs on the main window's engine
     State state_ = State::Choosing;
     quint64 attempt_ = 0;
     quint64 openingAttempt_ = 0;  // the press whose network line is opening

@@ -11,6 +11,7 @@
 #include "gui/kit/controls.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_book.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/debug_page.h"
@@ -74,8 +75,8 @@ protected:
 MainWindow::MainWindow(WaitWindow *wait)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      link_(new FrameLink(this, this)),
-      engine_(new exchange::Engine(*link_, this, this)),
+      link_(new FrameLink(this)),
+      engine_(new exchange::Engine(*link_, this)),
       wait_(wait)
 {
     setObjectName(QStringLiteral("main"));
@@ -154,6 +155,9 @@ MainWindow::MainWindow(WaitWindow *wait)
     const int sheetRight = ui::px(12495) - 8;
     pending_ = new PendingPanel(*sheet_, *phonePage, *memory_, central);
     pending_->setGeometry(sheetRight, ui::px(90), PendingWidth, ui::px(6375));
+    // Under "待写入", whose red lines it follows, level with the pictures.
+    auto *notice = new WriteNotice(central);
+    notice->setGeometry(sheetRight, ui::px(6520), PendingWidth, ui::px(885));
     buildMenus();
 
     setFixedSize(sheetRight + PendingWidth + 8, ui::px(8325) - 20 + menuBar()->sizeHint().height());
@@ -214,8 +218,12 @@ void MainWindow::showClock()
 
 void MainWindow::showTraffic()
 {
-    if (!traffic_)
+    if (!traffic_) {
         traffic_ = new TrafficWindow(*link_, this);
+        // Beside the window whose run it records, not over its buttons; the
+        // user may move it from there.
+        ui::placeBeside(traffic_, this, TrafficWindow::MinimumBesideWidth);
+    }
     traffic_->show();
     traffic_->raise();
     traffic_->activateWindow();

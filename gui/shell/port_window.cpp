@@ -80,14 +80,6 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     connect(CommandCancel, &QPushButton::clicked, this, &PortWindow::cancelConnectingRequested);
     setFixedSize(width(), addressRow.bottom() + 8);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(5000);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(800);
-    Timer2->setTimerType(Qt::PreciseTimer);
     ui::centreOnScreen(this);
 }
 

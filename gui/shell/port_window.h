@@ -1,14 +1,14 @@
 // The first window: the list of serial ports and the buttons to connect or
 // leave, and below them an entry for the address of a module behind a
 // serial device server (tcp://, rfc2217://). The connection itself is
-// driven by Connection.
+// driven by Connection, its probe and give-up by the exchange engine's
+// handshake.
 #pragma once
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 namespace kx51 {
@@ -27,8 +27,6 @@ public:
     QLineEdit *AddressEdit;       // a network address (or a device path) typed by hand
     QLabel *ConnectingLabel;      // in the entry's place while a network line opens
     QPushButton *CommandCancel;   // "取消": stops opening it
-    QTimer *Timer1;         // handshake give-up, 5000 ms
-    QTimer *Timer2;         // handshake resend, 800 ms
 
     // Fills the list; entry 0 always exists ("" when nothing was found).
     // Filled again after a new scan, the list keeps the port chosen when it

@@ -1,5 +1,6 @@
 #include "gui/traffic/traffic_window.h"
 
+#include "core/config/file_io.h"
 #include "core/protocol/frame_text.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/message_box.h"
@@ -8,12 +9,15 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QSaveFile>
-#include <QStandardPaths>
+
 #include <QTime>
 #include <QVBoxLayout>
 
 namespace kx51 {
+
+namespace {
+constexpr char LastFolderKey[] = "traffic/lastFolder";
+}
 
 TrafficWindow::TrafficWindow(FrameLink &link, QWidget *parent) : QWidget(parent, Qt::Window), link_(link)
 {
@@ -75,35 +79,37 @@ void TrafficWindow::stopListening()
     connections_.clear();
 }
 
-void TrafficWindow::sent(const QByteArray &frame) { addLine(tr("发送"), sentFrameText(frame), frame); }
+void TrafficWindow::sent(const QByteArray &frame) { addLine(tr("发送"), sentFrameText(frame), mask_.sentHex(frame)); }
 
 void TrafficWindow::received(const QByteArray &frame, FrameLink::FrameEnd end)
 {
     const QString ending = end == FrameLink::FrameEnd::WholeAnswer
                                ? tr("收齐应答即结束")
-                               : tr("静默 %1 毫秒后结束").arg(link_.Timer1->interval());
-    addLine(tr("接收"), receivedFrameText(frame) + QStringLiteral("  ") + ending, frame);
+                               : tr("静默 %1 毫秒后结束").arg(link_.quietMs());
+    addLine(tr("接收"), receivedFrameText(frame) + QStringLiteral("  ") + ending, mask_.receivedHex(frame));
 }
 
-void TrafficWindow::addLine(const QString &direction, const QString &words, const QByteArray &frame)
+void TrafficWindow::addLine(const QString &direction, const QString &words, const QString &hex)
 {
     record->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral("  ") +
-                            direction + QStringLiteral("  ") + words + QStringLiteral("  |  ") + maskedHex(frame));
+                            direction + QStringLiteral("  ") + words + QStringLiteral("  |  ") + hex);
 }
 
 void TrafficWindow::save()
 {
-    const auto path = chooseFile(this, {FileRequest::Save, tr("保存通信记录"),
-                                        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+    const auto path = chooseFile(this, {FileRequest::Save, tr("保存通信记录"), startFolder(LastFolderKey),
                                         tr("文本文件 (*.txt)"), QStringLiteral(".txt")});
     if (!path)
         return;
-    QSaveFile file(*path);
     QString text = record->toPlainText();
     if (!text.isEmpty())
         text += QLatin1Char('\n');
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        ask(this, msg::trafficSaveFailed(*path, file.errorString()));
+    // The record holds phone numbers and alarm texts: the user's alone.
+    QString error;
+    if (!writeFileWhole(*path, text.toUtf8(), FileAccess::Private, error))
+        ask(this, msg::trafficSaveFailed(*path, error));
+    else
+        rememberFolder(LastFolderKey, *path);
 }
 
 }  // namespace kx51

@@ -1,12 +1,16 @@
-// What goes wrong, said plainly and with its own exit status: a silent
-// module, a missing port, a port held by another program, a port the user
-// may not open, and command lines kx51ctl refuses.
+// What goes wrong, said plainly, naming the port, and with its own exit
+// status: a silent module, a missing port, a port held by another program,
+// a port the user may not open, a path that is no serial port, a line lost
+// on the way, and command lines kx51ctl refuses.
 #include "cli_process.h"
 #include "core/link/open_failure_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,8 +25,13 @@ private slots:
     void missingPort();
     void portHeldByAnotherProgram();
     void portTheUserMayNotOpen();
+    void pathThatIsNoSerialPort_data();
+    void pathThatIsNoSerialPort();
+    void lostLine();
     void refusedCommandLines_data();
     void refusedCommandLines();
+    void refusedFilesSendNothing_data();
+    void refusedFilesSendNothing();
 };
 
 void CliErrorsTest::silentModule()
@@ -34,10 +43,10 @@ void CliErrorsTest::silentModule()
 
     QCOMPARE(r.exitCode, 4);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答：请求 Alarm 发送 3 次均无正确的返回信息。")),
+    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答（%1）：请求 Alarm 发送 3 次均无正确的返回信息。").arg(sim.path())),
              qPrintable(r.errText()));
     // The first query, sent three times, and nothing after it.
-    QCOMPARE(sim.requests(), QList<QByteArray>(3, req::Query(Cmd::Alarm)));
+    QCOMPARE(sim.requests(), QList<QByteArray>(3, codec::queryFrame(Cmd::Alarm)));
 }
 
 void CliErrorsTest::missingPort()
@@ -47,22 +56,24 @@ void CliErrorsTest::missingPort()
     const CliResult r = ctl.run({"version", "--port", "/dev/ttyKX51-none"});
 
     QCOMPARE(r.exitCode, 3);
-    QCOMPARE(r.errText(), text::noSuchPort() + '\n');
+    QCOMPARE(r.errText(), "串口 /dev/ttyKX51-none：" + text::noSuchPort() + '\n');
     QVERIFY(ctl.filesIn("logs").isEmpty());
 }
 
 void CliErrorsTest::portHeldByAnotherProgram()
 {
-    PtyPair pty;
+    SimProcess sim;
     SerialLine holder;
-    QVERIFY(holder.open(pty.slavePath()).ok());
+    QVERIFY(holder.open(sim.path()).ok());
     Kx51ctl ctl;
 
-    const CliResult r = ctl.run({"version", "--port", pty.slavePath()});
+    const CliResult r = ctl.run({"version", "--port", sim.path()});
 
     QCOMPARE(r.exitCode, 3);
-    // The holder is this test: named with its PID.
-    QCOMPARE(r.errText(), QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：test_cli_errors（PID %1）。\n")
+    // The holder is this test, named with its PID; the simulator, which
+    // serves the pty's other side, is not.
+    QCOMPARE(r.errText(), QStringLiteral("串口 %1：串口已经打开，请关闭其它程序重试\n占用它的程序：test_cli_errors（PID %2）。\n")
+                              .arg(sim.path())
                               .arg(QCoreApplication::applicationPid()));
 }
 
@@ -86,6 +97,52 @@ void CliErrorsTest::portTheUserMayNotOpen()
     QCOMPARE(r.errText(), text::portPermissionDenied(pty.slavePath()) + '\n');
 }
 
+void CliErrorsTest::pathThatIsNoSerialPort_data()
+{
+    QTest::addColumn<QString>("path");  // in a temporary folder unless absolute
+    QTest::newRow("a file") << "module.json";
+    QTest::newRow("a folder") << "logs";
+    QTest::newRow("a device that is no terminal") << "/dev/null";
+}
+
+void CliErrorsTest::pathThatIsNoSerialPort()
+{
+    QFETCH(QString, path);
+    QTemporaryDir dir;
+    if (!path.startsWith('/')) {
+        path = dir.filePath(path);
+        if (path.endsWith(".json")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+    }
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"version", "--port", path});
+
+    QCOMPARE(r.exitCode, 3);
+    // Ours first; the system's words only in parentheses after them.
+    const QString ours = path + QStringLiteral(" 不是串口设备，请选择串口（");
+    QVERIFY2(r.errText().startsWith(ours) && r.errText().endsWith(QStringLiteral("）\n")), qPrintable(r.errText()));
+}
+
+void CliErrorsTest::lostLine()
+{
+    SimProcess sim;
+    const QString port = sim.path();
+    Kx51ctl ctl;
+    ctl.start({"read", "--port", port});
+    QTRY_VERIFY_WITH_TIMEOUT(!sim.requests().isEmpty(), 10000);
+    sim.stop();
+
+    const CliResult r = ctl.wait();
+
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY2(r.errText().startsWith(QStringLiteral("与模块的串口 %1 连接已断开：").arg(port)), qPrintable(r.errText()));
+}
+
 void CliErrorsTest::refusedCommandLines_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -99,7 +156,7 @@ void CliErrorsTest::refusedCommandLines_data()
                              << QStringLiteral("N 为继电器 1 到 3");
     QTest::newRow("format xml") << QStringList{"read", "--format", "xml"} << QStringLiteral("--format 应为 json 或 table");
     QTest::newRow("missing file") << QStringList{"write", "/nonexistent/module.json", "--port", "/dev/null"}
-                                  << QStringLiteral("/nonexistent/module.json：无法读取");
+                                  << QStringLiteral("/nonexistent/module.json：文件不存在");
     QTest::newRow("same port twice") << QStringList{"version", "--port", "/dev/null", "--port", "/dev/null"}
                                      << QStringLiteral("串口 /dev/null 给出了不止一次");
 }
@@ -115,6 +172,74 @@ void CliErrorsTest::refusedCommandLines()
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.errText().contains(says), qPrintable(r.errText()));
     QVERIFY(r.out.isEmpty());
+}
+
+// A file that is not a small regular file, or holds a value that is not
+// whole, is refused at once with what is wrong with it (a FIFO would have
+// blocked in open(), /dev/zero grown until memory ran out, a number with a
+// final newline been taken and then not sent), and nothing reaches the module.
+void CliErrorsTest::refusedFilesSendNothing_data()
+{
+    QTest::addColumn<QString>("command");  // FILE stands for the file, PORT for the module
+    QTest::addColumn<QString>("kind");     // fifo, zero, big, or content: the file holds `content`
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("says");
+    const QString write = "write FILE --port PORT";
+    const QString import = "phones import FILE --port PORT";
+    const QString portsFrom = "version --ports-from FILE";
+    QTest::newRow("write a FIFO") << write << "fifo" << QByteArray() << "FILE：是一个管道（FIFO），不是普通文件";
+    QTest::newRow("write /dev/zero") << write << "zero" << QByteArray() << "/dev/zero：是一个设备，不是普通文件";
+    QTest::newRow("write 1 MiB and more") << write << "big" << QByteArray() << "FILE：文件太大（超过 1 MiB 的上限）";
+    QTest::newRow("phone with a final newline")
+        << write << "content"
+        << QByteArray(R"({"format": 2, "phones": ["13500000000","13500000000","18611119999\n","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000","13500000000"]})")
+        << "FILE：phones[2]：号码3应为11位数字";
+    QTest::newRow("text with a control character")
+        << write << "content"
+        << QByteArray(R"({"format": 2, "channels": [{},{},{},{"text": "前门\u0007"},{},{},{},{},{},{},{},{}]})")
+        << "FILE：channels[3].text：报警信息不能含控制字符（如换行、制表符）";
+    QTest::newRow("import a FIFO") << import << "fifo" << QByteArray() << "FILE：是一个管道（FIFO），不是普通文件";
+    QTest::newRow("import /dev/zero") << import << "zero" << QByteArray() << "/dev/zero：是一个设备，不是普通文件";
+    QTest::newRow("ports from a FIFO") << portsFrom << "fifo" << QByteArray()
+                                       << "无法读取串口列表文件 FILE：是一个管道（FIFO），不是普通文件";
+    QTest::newRow("ports from /dev/zero") << portsFrom << "zero" << QByteArray()
+                                          << "无法读取串口列表文件 /dev/zero：是一个设备，不是普通文件";
+}
+
+void CliErrorsTest::refusedFilesSendNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    SimProcess sim;
+    QTemporaryDir dir;
+    QString file = dir.filePath("module.json");
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == "zero") {
+        file = "/dev/zero";
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kind == "big" ? QByteArray(1024 * 1024 + 1, ' ') : content);
+    }
+    QStringList args = command.split(' ');
+    args.replaceInStrings("FILE", file).replaceInStrings("PORT", sim.path());
+    Kx51ctl ctl;
+
+    QElapsedTimer clock;
+    clock.start();
+    const CliResult r = ctl.run(args);
+
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().contains(QString(says).replace("FILE", file)), qPrintable(r.errText()));
+    // At once: nothing waited on the file (a hang would last until the
+    // run's own time-out), and no port was opened.
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(ctl.filesIn("logs").isEmpty());
+    sim.stop();
+    QCOMPARE(sim.requests(), QList<QByteArray>{});
 }
 
 QTEST_GUILESS_MAIN(CliErrorsTest)

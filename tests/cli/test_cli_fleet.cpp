@@ -35,16 +35,18 @@ void CliFleetTest::oneSilentModuleAmongThree()
 
     QCOMPARE(table.exitCode, 6);
     QStringList summary = table.outText().split('\n');
-    summary = summary.mid(summary.indexOf(QRegularExpression("^串口\\s+结果\\s+写入\\s+校验\\s+用时$")) + 2, 3);
-    const QRegularExpression row("^(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+\\d+\\.\\d s$");
+    summary = summary.mid(
+        summary.indexOf(QRegularExpression("^串口\\s+结果\\s+写入\\s+校验\\s+校验不符\\s+未写入\\s+用时$")) + 2, 3);
+    const QRegularExpression row("^(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+\\d+\\.\\d s$");
     QStringList seen;
     for (const QString &line : summary) {
         const QRegularExpressionMatch m = row.match(line);
         QVERIFY2(m.hasMatch(), qPrintable(line));
-        seen << m.capturedTexts().mid(1, 4).join('|');
+        seen << m.capturedTexts().mid(1, 6).join('|');
     }
-    QCOMPARE(seen, (QStringList{first.path() + QStringLiteral("|成功|2|2"), silent.path() + QStringLiteral("|模块无应答|-|-"),
-                                third.path() + QStringLiteral("|成功|2|2")}));
+    QCOMPARE(seen, (QStringList{first.path() + QStringLiteral("|成功|2|2|0|0"),
+                                silent.path() + QStringLiteral("|模块无应答|-|-|-|-"),
+                                third.path() + QStringLiteral("|成功|2|2|0|0")}));
     QVERIFY2(table.errText().contains(silent.path() + QStringLiteral("：模块无应答")), qPrintable(table.errText()));
     QCOMPARE(configOfState(first.state()), wanted);
     QCOMPARE(configOfState(third.state()), wanted);

@@ -1,12 +1,15 @@
 // The parts of kx51ctl that need no module: the dry run's decoder reads the
 // write plans' frames back to their values, the log hides a password, the
-// table lines up Chinese text, and the exit status of several modules.
+// table lines up Chinese text, the exit status of several modules, and the
+// port chosen when none is given.
 #include "cli/exit_codes.h"
+#include "cli/port_choice.h"
 #include "cli/text_table.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/frame_text.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/random_config.h"
+#include "support/set_frames.h"
 
 #include <QTest>
 
@@ -24,6 +27,8 @@ private slots:
     void tableAlignsChineseText();
     void exitStatusOfSeveralModules_data();
     void exitStatusOfSeveralModules();
+    void portChosenWhenNoneIsGiven_data();
+    void portChosenWhenNoneIsGiven();
 };
 
 void CliPartsTest::decoderReadsTheWritePlansBack_data()
@@ -53,14 +58,15 @@ void CliPartsTest::decoderReadsTheWritePlansBack()
 
 void CliPartsTest::decoderLeavesOtherFramesAlone()
 {
-    for (const QByteArray &frame : {req::Query(Cmd::Alarm), req::ADRead(), *req::PwsSet("k9"), req::RelayCtrl("1_"),
-                                    req::FactoryReset(), req::MsgVSet("0").left(11)})
+    for (const QByteArray &frame : {codec::queryFrame(Cmd::Alarm), codec::queryFrame(Cmd::ADRead),
+                                    *codec::passwordSetFrame("k9"), codec::relayFrame(1, true),
+                                    codec::factoryResetFrame(), test::rawSet(Cmd::MsgV, "0")})
         QVERIFY2(!decodeSetFrame(frame), frame.toHex().constData());
 }
 
 void CliPartsTest::logHidesThePassword_data()
 {
-    const QByteArray set = *req::PwsSet(QStringLiteral("安全"));
+    const QByteArray set = *codec::passwordSetFrame(QStringLiteral("安全"));
     const QByteArray head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("logged");
@@ -69,7 +75,7 @@ void CliPartsTest::logHidesThePassword_data()
                                         << "AA 1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** **";
     QTest::newRow("answer then another frame") << head + QByteArray::fromHex("0103B189E851") + head + QByteArray::fromHex("0B03")
                                                << "1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** ** 1F 2F 3F 4F 5F 6F 7F 8F 0B 03";
-    QTest::newRow("other frames shown whole") << req::Query(Cmd::Alarm) << "1F 2F 3F 4F 5F 6F 7F 8F 03 03";
+    QTest::newRow("other frames shown whole") << codec::queryFrame(Cmd::Alarm) << "1F 2F 3F 4F 5F 6F 7F 8F 03 03";
 }
 
 void CliPartsTest::logHidesThePassword()
@@ -103,6 +109,41 @@ void CliPartsTest::exitStatusOfSeveralModules()
     QFETCH(QList<int>, modules);
     QFETCH(int, exitCode);
     QCOMPARE(combinedExitCode(modules), exitCode);
+}
+
+void CliPartsTest::portChosenWhenNoneIsGiven_data()
+{
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("present");  // the machine's ports
+    QTest::addColumn<QStringList>("ports");    // the ports used
+    QTest::addColumn<QString>("said");         // the note, or the error when none is used
+    QTest::newRow("the machine's only port, named")
+        << QStringList{} << QStringList{"/dev/ttyS0"} << QStringList{"/dev/ttyS0"}
+        << "未指定串口，使用本机唯一的串口 /dev/ttyS0（可用 --port 指定其它串口）";
+    QTest::newRow("a port given: nothing to say") << QStringList{"/dev/ttyUSB1"} << QStringList{"/dev/ttyS0"}
+                                                  << QStringList{"/dev/ttyUSB1"} << "";
+    QTest::newRow("two ports: the user chooses")
+        << QStringList{} << QStringList{"/dev/ttyS0", "/dev/ttyUSB0"} << QStringList{}
+        << "本机有多个串口，请用 --port 指定：\n  /dev/ttyS0\n  /dev/ttyUSB0";
+    QTest::newRow("no port") << QStringList{} << QStringList{} << QStringList{}
+                             << "本机没有找到串口。请接好串口线或USB转串口线，或用 --port 指定串口。";
+}
+
+void CliPartsTest::portChosenWhenNoneIsGiven()
+{
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, ports);
+    QFETCH(QString, said);
+    QList<PortEntry> machine;
+    for (const QString &path : present)
+        machine << PortEntry{path, {}, {}, false};
+    const PortChoice choice = choosePorts(given, {}, machine);
+    QStringList used;
+    for (const ChosenPort &port : choice.ports)
+        used << port.address;
+    QCOMPARE(used, ports);
+    QCOMPARE(ports.isEmpty() ? choice.error : choice.note, said);
 }
 
 QTEST_GUILESS_MAIN(CliPartsTest)

@@ -1,6 +1,7 @@
 // kx51ctl read against the simulator: the configuration it prints is the
 // module's, asked with exactly the read-back queries, byte for byte the
-// same on stdout and in a file; the table speaks the sheet's words.
+// same on stdout and in a file; the table speaks the sheet's words, in the
+// sheet's order.
 #include "cli_process.h"
 #include "core/config/config_json.h"
 #include "core/exchange/plans.h"
@@ -83,14 +84,19 @@ void CliReadTest::tableSpeaksTheSheetsWords()
     const CliResult r = ctl.run({"read", "--fast", "--no-phones", "--format", "table", "--port", sim.path()});
 
     QCOMPARE(r.exitCode, 0);
-    QStringList ai1High, interval;
+    QStringList ai1High, interval, channels;
     for (const QString &line : r.outText().split('\n')) {
         const QStringList cells = line.split(QRegularExpression("\\s{2,}"));
         if (cells.first() == QStringLiteral("AI1高"))
             ai1High = cells;
         if (cells.first() == QStringLiteral("报警时间间隔"))
             interval = cells;
+        if (cells.first().startsWith("DI") || cells.first().startsWith("AI"))
+            channels << cells.first();
     }
+    // The rows of the sheet: each input's high alarm above its low one.
+    QCOMPARE(channels, (QStringList{"DI1", "DI2", "DI3", "DI4", "AI1高", "AI1低", "AI2高", "AI2低", "AI3高", "AI3低",
+                                    "AI4高", "AI4低"}));
     // The demo module's AI1高 and alarm interval, as the sheet shows them.
     QCOMPARE(ai1High, (QStringList{"AI1高", "是", "8.0V", "继电器3", "2、3", "1号水位过高"}));
     QCOMPARE(interval, (QStringList{"报警时间间隔", "10min"}));

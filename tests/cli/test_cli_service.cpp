@@ -3,7 +3,7 @@
 // reset asks first.
 #include "cli_process.h"
 #include "core/exchange/plans.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
@@ -29,18 +29,18 @@ void CliServiceTest::eachCommandIsItsExchange_data()
     QTest::addColumn<QList<QByteArray>>("requests");
     QTest::addColumn<QString>("stateKey");    // the state that must change, empty for none
     QTest::addColumn<QJsonValue>("stateValue");
-    QTest::newRow("version") << QStringList{"version"} << QByteArray() << QList<QByteArray>{req::Query(Cmd::SoftVer)}
+    QTest::newRow("version") << QStringList{"version"} << QByteArray() << QList<QByteArray>{codec::queryFrame(Cmd::SoftVer)}
                              << QString() << QJsonValue();
     QTest::newRow("inputs") << QStringList{"inputs"} << QByteArray()
-                            << QList<QByteArray>{req::Query(Cmd::IORead), req::ADRead()} << QString() << QJsonValue();
+                            << QList<QByteArray>{codec::queryFrame(Cmd::IORead), codec::queryFrame(Cmd::ADRead)} << QString() << QJsonValue();
     QTest::newRow("relay 2 on") << QStringList{"relay", "2", "on"} << QByteArray()
-                                << QList<QByteArray>{req::RelayCtrl("2_")} << "relayOutputs"
+                                << QList<QByteArray>{codec::relayFrame(2, true)} << "relayOutputs"
                                 << QJsonValue(QJsonArray{false, true, false});
     QTest::newRow("password from stdin") << QStringList{"password", "set"} << QByteArray("安全\n")
-                                         << QList<QByteArray>{*req::PwsSet(QStringLiteral("安全"))} << "password"
+                                         << QList<QByteArray>{*codec::passwordSetFrame(QStringLiteral("安全"))} << "password"
                                          << QJsonValue(QStringLiteral("安全"));
     QTest::newRow("factory reset --yes") << QStringList{"factory-reset", "--yes"} << QByteArray()
-                                         << QList<QByteArray>{req::FactoryReset()} << "alarmInterval" << QJsonValue(5);
+                                         << QList<QByteArray>{codec::factoryResetFrame()} << "alarmInterval" << QJsonValue(5);
 }
 
 void CliServiceTest::eachCommandIsItsExchange()
@@ -110,7 +110,7 @@ void CliServiceTest::factoryResetAsksFirst()
 
     const CliResult yes = ctl.run({"factory-reset", "--port", sim.path()}, "y\n");
     QCOMPARE(yes.exitCode, 0);
-    QCOMPARE(sim.requests(), QList<QByteArray>{req::FactoryReset()});
+    QCOMPARE(sim.requests(), QList<QByteArray>{codec::factoryResetFrame()});
     QVERIFY(yes.outText().contains(QStringLiteral("请重新给短信报警模块上电！")));
 }
 

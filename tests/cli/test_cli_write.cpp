@@ -3,7 +3,7 @@
 // reads those fields back and reports each; a module that acknowledges
 // writes changes nothing; a value that does not survive the trip is a
 // mismatch; --dry-run sends no set frame; Ctrl+C leaves the unsent fields
-// reported as unsent.
+// reported as unsent; what it keeps in the data folder is the user's alone.
 #include "cli_process.h"
 #include "core/config/config_json.h"
 #include "core/exchange/plans.h"
@@ -11,10 +11,12 @@
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace kx51;
 using namespace kx51::test;
@@ -68,6 +70,7 @@ private slots:
     void writesExactlyTheDifferencesAndVerifies_data();
     void writesExactlyTheDifferencesAndVerifies();
     void valueThatDoesNotSurviveIsAMismatch();
+    void dataFolderIsTheUsersAlone();
     void dryRunWritesNothing();
     void interruptLeavesUnsentFieldsUnsent();
 };
@@ -116,23 +119,67 @@ void CliWriteTest::writesExactlyTheDifferencesAndVerifies()
 
 void CliWriteTest::valueThatDoesNotSurviveIsAMismatch()
 {
-    // A module's text ends at a code 0: what follows is written but never read back.
-    SimProcess sim;
+    // A module that loses the text's write: it is sent, and reads back as it was.
+    SimProcess sim({"--ignore-set", "channels[0].text"});
+    const ModuleConfig before = configOfState(sim.state());
     QTemporaryDir dir;
     QJsonArray channels;
-    channels.append(QJsonObject{{"text", QStringLiteral("ab%1cd").arg(QChar(0))}});
+    channels.append(QJsonObject{{"text", QStringLiteral("新的报警")}});
     for (int i = 1; i < ChannelCount; ++i)
         channels.append(QJsonObject{});
+    const QString file = writeFile(dir, {{"format", 2}, {"channels", channels}, {"alarmCount", 7}});
     Kx51ctl ctl;
 
-    const CliResult r = ctl.run({"write", writeFile(dir, {{"format", 2}, {"channels", channels}}), "--json", "--fast",
-                                 "--port", sim.path()});
+    const CliResult r = ctl.run({"write", file, "--json", "--fast", "--port", sim.path()});
 
     QCOMPARE(r.exitCode, 5);
-    const QJsonObject field = r.json()["fields"].toArray().first().toObject();
+    const QJsonObject report = r.json();
+    const QJsonObject field = report["fields"].toArray().first().toObject();
     QCOMPARE(field["key"].toString(), QStringLiteral("channels[0].text"));
     QCOMPARE(field["status"].toString(), QStringLiteral("mismatch"));
-    QCOMPARE(field["readBack"].toString(), QStringLiteral("ab"));
+    QCOMPARE(field["readBack"].toString(), before.channels[0].text);
+    QCOMPARE(report["written"].toInt(), 2);
+    QCOMPARE(report["verified"].toInt(), 1);
+    QCOMPARE(report["mismatched"].toInt(), 1);
+    QCOMPARE(report["unsent"].toInt(), 0);
+
+    // The same in words: every count, the mismatch among them.
+    const CliResult text = ctl.run({"write", file, "--fast", "--port", sim.path()});
+    QCOMPARE(text.exitCode, 5);
+    QVERIFY2(text.outText().contains(QStringLiteral("共 1 项不同：写入 1 项，校验通过 0 项，校验不符 1 项，未写入 0 项。")),
+             qPrintable(text.outText()));
+}
+
+// Backups and logs hold phone numbers, alarm texts and traffic: the data
+// folder, its folders and its files are the user's alone, also those an
+// older version left readable by others.
+void CliWriteTest::dataFolderIsTheUsersAlone()
+{
+    SimProcess sim;
+    QTemporaryDir dir;
+    Kx51ctl ctl;
+    const QString backups = ctl.dataFolder() + "/backups";
+    QVERIFY(QDir().mkpath(backups));
+    QFile old(backups + "/pts-0-20250101-000000-000.kx51.json");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    for (const QString &path : {ctl.dataFolder(), backups, old.fileName()})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), path == old.fileName() ? 0644 : 0755), 0);
+
+    const CliResult r = ctl.run({"write", writeFile(dir, configToJson(changedDemo(configOfState(sim.state())))), "--json",
+                                 "--fast", "--port", sim.path()});
+
+    QCOMPARE(r.exitCode, 0);
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    for (const QString &folder : {ctl.dataFolder(), backups, ctl.dataFolder() + "/logs"})
+        QCOMPARE(mode(folder), 0700);
+    const QStringList files = ctl.filesIn("backups") + ctl.filesIn("logs");
+    QCOMPARE(files.size(), 3);  // the old backup, the new one and the log
+    for (const QString &file : files)
+        QVERIFY2(mode(file) == 0600, qPrintable(file));
 }
 
 void CliWriteTest::dryRunWritesNothing()

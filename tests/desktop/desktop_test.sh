@@ -22,7 +22,8 @@ within() {
   return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+# Wide enough for the traffic window to open beside the main window.
+Xvfb -displayfd 3 -screen 0 2560x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 within 100 test -s "$tmp/display" || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$tmp/display")"
@@ -55,6 +56,40 @@ kill -0 "$kx" || fail "kx51 ended"
 echo "Escape with the list closed still asks"
 xdotool key Escape
 within 50 xdotool search --onlyvisible --name "确认退出" || fail "Escape on the window did not ask 确认退出"
+kill "$kx"
+
+echo "Keys that type nothing bring no message; Ctrl+V and Shift+Insert paste through the field's check"
+"$kx51" >"$tmp/kx51.log" 2>&1 &
+kx=$!
+pids+=($kx)
+within 100 xdotool search --onlyvisible --name "串口设置" || fail "the port window did not show"
+form1=$(xdotool search --onlyvisible --name "串口设置" | head -n 1)
+xdotool mousemove --window "$form1" 100 160 click 1   # 离线编辑
+within 50 xdotool search --onlyvisible --name "短信报警模块设置软件" || fail "离线编辑 did not open the main window"
+main=$(xdotool search --onlyvisible --name "短信报警模块设置软件" | head -n 1)
+sleep 0.5
+box_up() { xdotool search --onlyvisible --name '^KX51M0203$' >/dev/null 2>&1; }
+xdotool mousemove --window "$main" 94 423 click 1     # 报警次数
+xdotool type 12
+xdotool key ctrl+a ctrl+c Return Home End Left Right Tab
+sleep 1
+box_up && fail "a key that types nothing brought a message"
+xdotool mousemove --window "$main" 230 423 click 1    # 报警时间间隔
+xdotool key ctrl+v                                    # 12: taken
+sleep 0.5
+box_up && fail "Ctrl+V was refused"
+xdotool key shift+Insert                              # 1212: out of range
+within 30 box_up || fail "Shift+Insert did not paste through the interval's check"
+xdotool key Return
+
+echo "The traffic window opens beside the main window"
+xdotool key alt+v Return                              # 查看 → 通信记录
+within 50 xdotool search --onlyvisible --name "通信记录" || fail "the traffic window did not open"
+traffic=$(xdotool search --onlyvisible --name "通信记录" | head -n 1)
+left_edge() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
+width_of() { xwininfo -id "$1" | sed -n 's/.*Width: *//p'; }
+[ "$(left_edge "$traffic")" -ge $(($(left_edge "$main") + $(width_of "$main"))) ] ||
+  fail "the traffic window covers the main window ($(left_edge "$traffic") < $(left_edge "$main") + $(width_of "$main"))"
 kill "$kx"
 
 echo "--exit-when-shown ends by itself, without the exit question"

@@ -5,9 +5,9 @@
 //
 // Input: byte 0 chooses the situation, the rest are bursts of received bytes.
 //   bit 0 of byte 0   the module has not answered the connection probe yet
-//   bit 1 of byte 0   the query plan starts first, so answers move its
+//   bit 1 of byte 0   a plan starts first: the query, so answers move its
 //                     waiting steps on and each completed step sends the next
-//                     query
+//                     query; or, not answered yet, the handshake
 //   FE FD             the line falls quiet: the burst before it is a frame
 //   FE FC             the same, and then the answer time-out passes
 // A step pause that is running when a frame has been handled ends at once.
@@ -75,7 +75,7 @@ void dispatch(const RxBuffer &buffer, quint8 length)
         return;
     const std::unique_ptr<char[]> exact(new char[length]);
     std::memcpy(exact.get(), buffer.data(), length);
-    mainWindow->engine()->Uart_Rec(QByteArray::fromRawData(exact.get(), length));
+    mainWindow->engine()->dispatch(QByteArray::fromRawData(exact.get(), length));
     ++framesDispatched;
 }
 
@@ -118,9 +118,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     exchange::Engine *engine = mainWindow->engine();
-    engine->ConnFlag = (data[0] & NotConnectedYet) ? 0 : 1;
+    const bool connected = !(data[0] & NotConnectedYet);
+    if (connected)
+        engine->assumeAnswered();
+    else
+        engine->expectHandshake();
     if (data[0] & QueryFirst)
-        engine->start(exchange::queryPlan());
+        engine->start(connected ? exchange::queryPlan() : exchange::handshakePlan());
 
     RxBuffer buffer{};
     quint8 position = 0;
@@ -134,9 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         gatherBytes(buffer, position, reinterpret_cast<const char *>(data + start), qsizetype(i - start));
         dispatch(buffer, position);
         position = 0;
-        if (mark && data[i + 1] == TimeoutMark)
-            fire(engine->Timer7);
-        fire(engine->Timer8);
+        if (mark && data[i + 1] == TimeoutMark) {
+            fire(engine->findChild<QTimer *>(QStringLiteral("Timer7")));
+            fire(engine->findChild<QTimer *>(QStringLiteral("ProbeTimer")));
+        }
+        fire(engine->findChild<QTimer *>(QStringLiteral("Timer8")));
         discardSentRequests();
         start = i + 2;
         ++i;

@@ -1,7 +1,7 @@
 #include "line_client.h"
 
 #include "core/protocol/codes.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -23,13 +23,13 @@ QList<QByteArray> everyQuery()
 {
     QList<QByteArray> all;
     for (Cmd c : {Cmd::PWS, Cmd::Alarm, Cmd::MsgV, Cmd::OpenChSend, Cmd::WndCft, Cmd::SoftVer, Cmd::IORead, Cmd::TimeDelayRead})
-        all.append(req::Query(c));
-    all.append(req::ADRead());
+        all.append(codec::queryFrame(c));
+    all.append(codec::queryFrame(Cmd::ADRead));
     for (int slot = 1; slot <= PhoneCount; ++slot)
-        all.append(req::TelNumQuery(QString::number(slot)));
+        all.append(codec::queryFrame(Cmd::TelNum, slot - 1));
     for (int c = 0; c < ChannelCount; ++c) {
-        all.append(req::AlarmMsgQuery(ChannelCode(c)));
-        all.append(req::MsgSendQuery(ChannelCode(c)));
+        all.append(codec::queryFrame(Cmd::AlarmMsg, c));
+        all.append(codec::queryFrame(Cmd::MsgSend, c));
     }
     return all;
 }

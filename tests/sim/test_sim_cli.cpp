@@ -2,7 +2,8 @@
 // the state file that cannot be used, the state file of older simulators,
 // --print-state, --help and bad options.
 #include "core/config/config_json.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/set_frames.h"
 #include "differing_fields.h"
 #include "line_client.h"
 #include "support/sim_process.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace kx51;
 using namespace kx51::test;
@@ -107,7 +109,7 @@ void SimCliTest::servesUntilStopSignal()
     QCOMPARE(QFileInfo(link).symLinkTarget(), path);
 
     LineClient line(link);
-    QCOMPARE(line.ask(req::Query(Cmd::Alarm)).left(10),
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::Alarm)).left(10),
              QByteArray::fromHex("1F2F3F4F5F6F7F8F0303"));
 
     QCOMPARE(::kill(pid_t(sim.processId()), signal), 0);
@@ -121,7 +123,7 @@ void SimCliTest::unusableStateFileStopsIt_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("folder");  // the path names a folder; a FIFO when the content is "FIFO"
     // The fault is named by the key path of the value, or by the file's own fault.
     QTest::newRow("not JSON") << QByteArray("{\"format\": 2,") << "JSON" << false;
     QTest::newRow("empty") << QByteArray() << "JSON" << false;
@@ -157,6 +159,7 @@ void SimCliTest::unusableStateFileStopsIt_data()
     QTest::newRow("format 1: unknown key") << json({{"format", 1}, {"hardware", QJsonObject{}}}) << "hardware" << false;
     QTest::newRow("no format is format 1") << json({{"hardware", QJsonObject{}}}) << "format 1" << false;
     QTest::newRow("a folder") << QByteArray() << "" << true;
+    QTest::newRow("a FIFO, which would block") << QByteArray("FIFO") << "FIFO" << true;
 }
 
 void SimCliTest::unusableStateFileStopsIt()
@@ -166,7 +169,9 @@ void SimCliTest::unusableStateFileStopsIt()
     QFETCH(bool, folder);
     QTemporaryDir dir;
     const QString file = dir.filePath("state.json");
-    if (folder) {
+    if (folder && content == "FIFO") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (folder) {
         QVERIFY(QDir(dir.path()).mkdir("state.json"));
     } else {
         QFile f(file);
@@ -185,7 +190,7 @@ void SimCliTest::unusableStateFileStopsIt()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"state.json"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{"state.json"});
 }
 
 void SimCliTest::printStateShowsWhatWouldBeServed()
@@ -251,11 +256,13 @@ void SimCliTest::format1FileIsReadAndSavedInTheNewFormat()
     SimProcess sim({"--no-pacing"}, file);
     LineClient line(sim.path());
     // The analog bytes the older file held are the ones answered.
-    QCOMPARE(line.ask(req::Query(Cmd::MsgV)).toHex(' '), answer(6, "03 C0 B3 E6 80 26 33 1A 0D").toHex(' '));
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::MsgV)).toHex(' '), answer(6, "03 C0 B3 E6 80 26 33 1A 0D").toHex(' '));
     QCOMPARE(contents(file), old);
 
-    line.send(req::TimeDelaySet(7));
+    line.send(delaySet(7));
     QTRY_COMPARE(sim.state()["format"].toInt(), 2);
+    // It holds the password: saved for the owner alone, also over a file others could read.
+    QCOMPARE(QFileInfo(file).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     expected.debounceDelay = 7;
     QVERIFY2(configOf(sim.state()) == expected, qPrintable(differingFields(configOf(sim.state()), expected)));
     QCOMPARE(sim.state()["hardware"].toObject(), hardware);

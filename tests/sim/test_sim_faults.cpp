@@ -1,13 +1,13 @@
 // Faults on demand, each doing what it says and repeating for a seed; and
 // the line time of a 9600 baud line, reported.
 #include "core/model/fields.h"
-#include "core/protocol/codes.h"
-#include "core/protocol/encoding.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/set_frames.h"
 #include "line_client.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace kx51;
@@ -23,10 +23,10 @@ QByteArray fortyQueries()
 {
     QByteArray all;
     for (int slot = 1; slot <= PhoneCount; ++slot)
-        all += req::TelNumQuery(QString::number(slot));
+        all += codec::queryFrame(Cmd::TelNum, slot - 1);
     for (int c = 0; c < ChannelCount; ++c) {
-        all += req::AlarmMsgQuery(ChannelCode(c));
-        all += req::MsgSendQuery(ChannelCode(c));
+        all += codec::queryFrame(Cmd::AlarmMsg, c);
+        all += codec::queryFrame(Cmd::MsgSend, c);
     }
     return all;
 }
@@ -48,7 +48,7 @@ QList<QByteArray> sentFor(const QStringList &args)
     return sent;
 }
 
-QByteArray alarmMsgQuery(int channel) { return req::AlarmMsgQuery(ChannelCode(channel)); }
+QByteArray alarmMsgQuery(int channel) { return codec::queryFrame(Cmd::AlarmMsg, channel); }
 
 double ms(qint64 ns) { return ns / 1e6; }
 
@@ -85,8 +85,8 @@ void SimFaultsTest::silentAnswersNothingButApplies()
 {
     SimProcess sim({"--silent"});
     LineClient line(sim.path());
-    QVERIFY(line.ask(req::Query(Cmd::Alarm), 300).isEmpty());
-    line.send(*req::PwsSet("zz"));
+    QVERIFY(line.ask(codec::queryFrame(Cmd::Alarm), 300).isEmpty());
+    line.send(*codec::passwordSetFrame("zz"));
     QVERIFY(line.receive(300).bytes.isEmpty());
     QTRY_COMPARE(sim.state()["password"].toString(), "zz");
 }
@@ -141,19 +141,19 @@ void SimFaultsTest::ackWritesAnswersSetRequests_data()
 {
     QTest::addColumn<QByteArray>("set");
     QTest::addColumn<QByteArray>("ack");
-    QTest::newRow("PWS") << *req::PwsSet("安1") << answer(1, "5B 89 00 31");
-    QTest::newRow("TelNum") << *req::TelNumSet(enc::TelNumText(2, "18600001234")) << answer(2, "31 01 86 00 00 12 34");
-    QTest::newRow("Alarm") << *req::AlarmSet("FFF") << answer(3, "0F FF");
-    QTest::newRow("AlarmMsg") << req::AlarmMsgSet(enc::AlarmMsgText(1, "Hi"))
+    QTest::newRow("PWS") << *codec::passwordSetFrame("安1") << answer(1, "5B 89 00 31");
+    QTest::newRow("TelNum") << phoneSet(2, "18600001234") << answer(2, "31 01 86 00 00 12 34");
+    QTest::newRow("Alarm") << alarmSet(15, 255) << answer(3, "0F FF");
+    QTest::newRow("AlarmMsg") << textSet(1, "Hi")
                               << answer(4, "32 0048 0069 0000 0000 0000 0000 0000 0000 0000 0000 0000"
                                            " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");
-    QTest::newRow("MsgSend") << req::MsgSendSet("4010203") << answer(5, "34 01 02 03");
-    QTest::newRow("MsgV") << req::MsgVSet("0F2500000000000000") << answer(6, "0F 40 00 00 00 00 00 00 00");
-    QTest::newRow("OpenChSend") << req::OpenChSet("0003") << answer(7, "01 01 00 00 00 00 00 00 00 00 00 00");
-    QTest::newRow("WndCft") << req::WndCftSet(26) << answer(10, "1A");
-    QTest::newRow("TimeDelayRead") << req::TimeDelaySet(7) << answer(13, "07");
-    QTest::newRow("RelayCtrl is no set request") << req::RelayCtrl("1_") << QByteArray();
-    QTest::newRow("FactoryReset is no set request") << req::FactoryReset() << QByteArray();
+    QTest::newRow("MsgSend") << relaySet(3, 0x0102, 3) << answer(5, "34 01 02 03");
+    QTest::newRow("MsgV") << levelsSet(0x0F, {25, 0, 0, 0, 0, 0, 0, 0}) << answer(6, "0F 40 00 00 00 00 00 00 00");
+    QTest::newRow("OpenChSend") << enablesSet(0x0003) << answer(7, "01 01 00 00 00 00 00 00 00 00 00 00");
+    QTest::newRow("WndCft") << coefficientSet(10) << answer(10, "1A");
+    QTest::newRow("TimeDelayRead") << delaySet(7) << answer(13, "07");
+    QTest::newRow("RelayCtrl is no set request") << codec::relayFrame(1, true) << QByteArray();
+    QTest::newRow("FactoryReset is no set request") << codec::factoryResetFrame() << QByteArray();
 }
 
 void SimFaultsTest::ackWritesAnswersSetRequests()
@@ -214,9 +214,12 @@ void SimFaultsTest::replyDelayAndNoPacing()
     const LineClient::Burst burst = line.receive();
     QCOMPARE(burst.bytes, clean[PhoneCount]);
     const double spread = ms(burst.arrivalsNs.last() - burst.arrivalsNs.first());
-    qInfo("no pacing: first byte %.2f ms after the request, 53 bytes within %.2f ms",
-          ms(burst.arrivalsNs.first() - burst.sentNs), spread);
-    QVERIFY(spread < 30);
+    const qsizetype reads = QSet<qint64>(burst.arrivalsNs.begin(), burst.arrivalsNs.end()).size();
+    qInfo("no pacing: first byte %.2f ms after the request, 53 bytes within %.2f ms in %lld reads",
+          ms(burst.arrivalsNs.first() - burst.sentNs), spread, static_cast<long long>(reads));
+    // Written whole, not a byte at a time: it is there to be read in one go,
+    // however late the reader wakes.
+    QVERIFY2(reads <= 2, qPrintable(QString::number(reads)));
 }
 
 void SimFaultsTest::ignoreSetLosesTheRequestsThatCarryTheField_data()
@@ -226,18 +229,18 @@ void SimFaultsTest::ignoreSetLosesTheRequestsThatCarryTheField_data()
     QTest::addColumn<QByteArray>("applied");  // its neighbour
     QTest::addColumn<FieldSet>("changed");    // by the neighbour
 
-    QTest::newRow("an alarm text") << "channels[5].text" << req::AlarmMsgSet(enc::AlarmMsgText(5, "丢"))
-                                   << req::AlarmMsgSet(enc::AlarmMsgText(4, "收")) << FieldSet{{FieldKind::Text, 4}};
+    QTest::newRow("an alarm text") << "channels[5].text" << textSet(5, "丢")
+                                   << textSet(4, "收") << FieldSet{{FieldKind::Text, 4}};
     QTest::newRow("a relay row, by its numbers")
-        << "channels[2].numbers" << req::MsgSendSet(enc::MsgSendText(2, {0, 1}, 1))
-        << req::MsgSendSet(enc::MsgSendText(3, {0, 1}, 1))
+        << "channels[2].numbers" << relaySet(2, 0x0001, 1)
+        << relaySet(3, 0x0001, 1)
         << FieldSet{{FieldKind::Relay, 3}, {FieldKind::Numbers, 3}};
     QTest::newRow("a threshold, with every level") << "channels[4].threshold"
-                                                   << req::MsgVSet(enc::MsgVText(0x0F, {1, 2, 3, 4, 5, 6, 7, 8}))
-                                                   << *req::AlarmSet(enc::CountIntervalText(7, 9))
+                                                   << levelsSet(0x0F, {1, 2, 3, 4, 5, 6, 7, 8})
+                                                   << alarmSet(7, 9)
                                                    << FieldSet{{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}};
-    QTest::newRow("a phone number") << "phones[2]" << *req::TelNumSet(enc::TelNumText(3, "18912345678"))
-                                    << *req::TelNumSet(enc::TelNumText(4, "18912345678"))
+    QTest::newRow("a phone number") << "phones[2]" << phoneSet(3, "18912345678")
+                                    << phoneSet(4, "18912345678")
                                     << FieldSet{{FieldKind::Phone, 3}};
 }
 

@@ -1,7 +1,7 @@
 // Requests the module cannot take are ignored: no answer, no change of
 // state, and the simulator goes on answering.
 #include "core/protocol/codes.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "line_client.h"
 #include "support/sim_process.h"
 
@@ -26,7 +26,7 @@ QByteArray wide20(const char *text)
     return bytes;
 }
 
-QByteArray alarmQuery() { return req::Query(Cmd::Alarm); }
+QByteArray alarmQuery() { return codec::queryFrame(Cmd::Alarm); }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 #include "core/link/frame_link.h"
 #include "core/protocol/answers.h"
 #include "core/protocol/codes.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
 #include "differing_fields.h"
 #include "line_client.h"
 #include "support/sim_process.h"
@@ -114,28 +114,28 @@ void SimQueriesTest::answeredByteExact_data()
 {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("expected");
-    const auto msgSend = [](int channel) { return req::MsgSendQuery(ChannelCode(channel)); };
-    QTest::newRow("PWS") << req::Query(Cmd::PWS) << answer(1, "5B C6 00 41");
-    QTest::newRow("TelNum 1") << req::TelNumQuery("1") << answer(2, "30 01 39 12 34 56 78");
-    QTest::newRow("TelNum 2 factory") << req::TelNumQuery("2") << answer(2, "31 01 35 00 00 00 00");
-    QTest::newRow("TelNum 11") << req::TelNumQuery("11") << answer(2, "41 01 88 00 00 11 11");
-    QTest::newRow("TelNum 16 leading 0") << req::TelNumQuery("16") << answer(2, "46 00 12 34 56 78 90");
-    QTest::newRow("Alarm count 0") << req::Query(Cmd::Alarm) << answer(3, "00 C8");
-    QTest::newRow("AlarmMsg 1") << req::AlarmMsgQuery(ChannelCode(0))
+    const auto msgSend = [](int channel) { return codec::queryFrame(Cmd::MsgSend, channel); };
+    QTest::newRow("PWS") << codec::queryFrame(Cmd::PWS) << answer(1, "5B C6 00 41");
+    QTest::newRow("TelNum 1") << codec::queryFrame(Cmd::TelNum, 0) << answer(2, "30 01 39 12 34 56 78");
+    QTest::newRow("TelNum 2 factory") << codec::queryFrame(Cmd::TelNum, 1) << answer(2, "31 01 35 00 00 00 00");
+    QTest::newRow("TelNum 11") << codec::queryFrame(Cmd::TelNum, 10) << answer(2, "41 01 88 00 00 11 11");
+    QTest::newRow("TelNum 16 leading 0") << codec::queryFrame(Cmd::TelNum, 15) << answer(2, "46 00 12 34 56 78 90");
+    QTest::newRow("Alarm count 0") << codec::queryFrame(Cmd::Alarm) << answer(3, "00 C8");
+    QTest::newRow("AlarmMsg 1") << codec::queryFrame(Cmd::AlarmMsg, 0)
                                 << answer(4, "31 0031 53F7 95E8 0020 006F 0070 0065 006E"
                                              " 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000 0000");
-    QTest::newRow("AlarmMsg C empty") << req::AlarmMsgQuery(ChannelCode(11)) << answer(4, QByteArray("43 ").append(NoText));
+    QTest::newRow("AlarmMsg C empty") << codec::queryFrame(Cmd::AlarmMsg, 11) << answer(4, QByteArray("43 ").append(NoText));
     QTest::newRow("MsgSend 1") << msgSend(0) << answer(5, "31 80 01 01");
     QTest::newRow("MsgSend C") << msgSend(11) << answer(5, "43 01 80 03");
     QTest::newRow("MsgSend 2 factory") << msgSend(1) << answer(5, "32 00 00 00");
     // Thresholds in tenths as analog bytes round(t * 2.56), 10.0 V capped at FF.
-    QTest::newRow("MsgV") << req::Query(Cmd::MsgV) << answer(6, "0A 40 00 FF 03 05 08 0A FD");
-    QTest::newRow("OpenChSend") << req::Query(Cmd::OpenChSend) << answer(7, "01 00 00 00 00 00 00 00 00 00 00 01");
-    QTest::newRow("ADRead") << req::ADRead() << answer(9, "00 33 40 FF");
-    QTest::newRow("WndCft 2.5 V") << req::Query(Cmd::WndCft) << answer(10, "40");
-    QTest::newRow("SoftVer") << req::Query(Cmd::SoftVer) << answer(11, "56 31 2E 30 2E 39");
-    QTest::newRow("IORead") << req::Query(Cmd::IORead) << answer(12, "00 01 01 00");
-    QTest::newRow("TimeDelayRead") << req::Query(Cmd::TimeDelayRead) << answer(13, "09");
+    QTest::newRow("MsgV") << codec::queryFrame(Cmd::MsgV) << answer(6, "0A 40 00 FF 03 05 08 0A FD");
+    QTest::newRow("OpenChSend") << codec::queryFrame(Cmd::OpenChSend) << answer(7, "01 00 00 00 00 00 00 00 00 00 00 01");
+    QTest::newRow("ADRead") << codec::queryFrame(Cmd::ADRead) << answer(9, "00 33 40 FF");
+    QTest::newRow("WndCft 2.5 V") << codec::queryFrame(Cmd::WndCft) << answer(10, "40");
+    QTest::newRow("SoftVer") << codec::queryFrame(Cmd::SoftVer) << answer(11, "56 31 2E 30 2E 39");
+    QTest::newRow("IORead") << codec::queryFrame(Cmd::IORead) << answer(12, "00 01 01 00");
+    QTest::newRow("TimeDelayRead") << codec::queryFrame(Cmd::TimeDelayRead) << answer(13, "09");
 }
 
 void SimQueriesTest::answeredByteExact()
@@ -150,11 +150,11 @@ void SimQueriesTest::textFilledWithSpaces()
 {
     SimProcess spaced({"--text-fill", "space"}, sim->stateFile());
     LineClient line(spaced.path());
-    QCOMPARE(line.ask(req::AlarmMsgQuery(ChannelCode(0))).toHex(' '),
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::AlarmMsg, 0)).toHex(' '),
              answer(4, "31 0031 53F7 95E8 0020 006F 0070 0065 006E"
                        " 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0000")
                  .toHex(' '));
-    QCOMPARE(line.ask(req::AlarmMsgQuery(ChannelCode(11))).toHex(' '),
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::AlarmMsg, 11)).toHex(' '),
              answer(4, "43 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020"
                        " 0020 0020 0020 0020 0020 0020 0020 0020 0020 0020 0000")
                  .toHex(' '));

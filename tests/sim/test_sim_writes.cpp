@@ -2,9 +2,8 @@
 // through a set request and the matching query and is kept in the sheet's
 // units; relays switch; a factory reset restores the factory settings; the
 // state survives a restart.
-#include "core/protocol/codes.h"
-#include "core/protocol/encoding.h"
-#include "core/protocol/requests.h"
+#include "core/protocol/codec.h"
+#include "support/set_frames.h"
 #include "line_client.h"
 #include "support/sim_process.h"
 
@@ -20,18 +19,15 @@ namespace {
 
 constexpr int NoAnswerWaitMs = 150;
 
-QByteArray telNumSet(int slot, const char *digits) { return *req::TelNumSet(enc::TelNumText(slot, digits)); }
-QByteArray telNumQuery(int slot) { return req::TelNumQuery(QString::number(slot)); }
-QByteArray alarmMsgSet(int channel, const QString &text) { return req::AlarmMsgSet(enc::AlarmMsgText(channel, text)); }
-QByteArray alarmMsgQuery(int channel) { return req::AlarmMsgQuery(ChannelCode(channel)); }
-QByteArray msgSendQuery(int channel) { return req::MsgSendQuery(ChannelCode(channel)); }
+QByteArray telNumSet(int slot, const char *digits) { return phoneSet(slot, digits); }
+QByteArray telNumQuery(int slot) { return codec::queryFrame(Cmd::TelNum, slot - 1); }
+QByteArray alarmMsgSet(int channel, const QString &text) { return textSet(channel, text); }
+QByteArray alarmMsgQuery(int channel) { return codec::queryFrame(Cmd::AlarmMsg, channel); }
+QByteArray msgSendQuery(int channel) { return codec::queryFrame(Cmd::MsgSend, channel); }
 
-QByteArray msgSendSet(int channel, quint16 numbers, quint8 relay)
-{
-    return req::MsgSendSet(enc::MsgSendText(channel, enc::splitNumberMask(numbers), relay));
-}
+QByteArray msgSendSet(int channel, quint16 numbers, quint8 relay) { return relaySet(channel, numbers, relay); }
 
-QByteArray msgVSet(quint8 levels, const std::array<int, 8> &tenths) { return req::MsgVSet(enc::MsgVText(levels, tenths)); }
+QByteArray msgVSet(quint8 levels, const std::array<int, 8> &tenths) { return levelsSet(levels, tenths); }
 
 QJsonArray relayOutputs(const SimProcess &sim) { return sim.state()["hardware"].toObject()["relayOutputs"].toArray(); }
 
@@ -66,16 +62,15 @@ void SimWritesTest::setThenQuery_data()
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("password Chinese") << *req::PwsSet("密码") << req::Query(Cmd::PWS) << answer(1, "5B C6 78 01");
-    QTest::newRow("password ASCII") << *req::PwsSet("ab") << req::Query(Cmd::PWS) << answer(1, "00 61 00 62");
+    QTest::newRow("password Chinese") << *codec::passwordSetFrame("密码") << codec::queryFrame(Cmd::PWS) << answer(1, "5B C6 78 01");
+    QTest::newRow("password ASCII") << *codec::passwordSetFrame("ab") << codec::queryFrame(Cmd::PWS) << answer(1, "00 61 00 62");
 
     QTest::newRow("phone 11") << telNumSet(11, "18912345678") << telNumQuery(11) << answer(2, "41 01 89 12 34 56 78");
     QTest::newRow("phone 1 leading 0") << telNumSet(1, "01234567890") << telNumQuery(1) << answer(2, "30 00 12 34 56 78 90");
     QTest::newRow("phone 16") << telNumSet(16, "15999999999") << telNumQuery(16) << answer(2, "46 01 59 99 99 99 99");
 
-    const auto alarmSet = [](int count, int interval) { return *req::AlarmSet(enc::CountIntervalText(count, interval)); };
-    QTest::newRow("count 15 interval 255") << alarmSet(15, 255) << req::Query(Cmd::Alarm) << answer(3, "0F FF");
-    QTest::newRow("count 3 interval 5") << alarmSet(3, 5) << req::Query(Cmd::Alarm) << answer(3, "03 05");
+    QTest::newRow("count 15 interval 255") << alarmSet(15, 255) << codec::queryFrame(Cmd::Alarm) << answer(3, "0F FF");
+    QTest::newRow("count 3 interval 5") << alarmSet(3, 5) << codec::queryFrame(Cmd::Alarm) << answer(3, "03 05");
 
     QTest::newRow("text Chinese and ASCII")
         << alarmMsgSet(5, "温度过高 T>80") << alarmMsgQuery(5)
@@ -94,24 +89,24 @@ void SimWritesTest::setThenQuery_data()
     QTest::newRow("numbers 9 to 16, no relay") << msgSendSet(9, 0xFF00, 0) << msgSendQuery(9) << answer(5, "41 FF 00 00");
 
     // Tenths answered as analog bytes round(t * 2.56): 25 -> 64, 99 -> 253, 23 -> 59, 10 -> 26, 7 -> 18, 1 -> 3.
-    QTest::newRow("levels and thresholds") << msgVSet(0x0A, {25, 0, 99, 23, 10, 7, 50, 1}) << req::Query(Cmd::MsgV)
+    QTest::newRow("levels and thresholds") << msgVSet(0x0A, {25, 0, 99, 23, 10, 7, 50, 1}) << codec::queryFrame(Cmd::MsgV)
                                            << answer(6, "0A 40 00 FD 3B 1A 12 80 03");
 
-    QTest::newRow("enable DI1 and AI4 low") << req::OpenChSet(enc::OpenChText(0x801)) << req::Query(Cmd::OpenChSend)
+    QTest::newRow("enable DI1 and AI4 low") << enablesSet(0x801) << codec::queryFrame(Cmd::OpenChSend)
                                             << answer(7, "01 00 00 00 00 00 00 00 00 00 00 01");
-    QTest::newRow("enable all") << req::OpenChSet(enc::OpenChText(0xFFF)) << req::Query(Cmd::OpenChSend)
+    QTest::newRow("enable all") << enablesSet(0xFFF) << codec::queryFrame(Cmd::OpenChSend)
                                 << answer(7, "01 01 01 01 01 01 01 01 01 01 01 01");
 
     // The coefficient is kept as the tenths its byte shows as, and answered
     // as those tenths' analog byte.
-    QTest::newRow("window coefficient 2.0 V") << req::WndCftSet(enc::WndCftByte(20)) << req::Query(Cmd::WndCft)
+    QTest::newRow("window coefficient 2.0 V") << coefficientSet(20) << codec::queryFrame(Cmd::WndCft)
                                               << answer(10, "33");
-    QTest::newRow("window coefficient byte 27 kept as 1.1 V") << req::WndCftSet(27) << req::Query(Cmd::WndCft)
+    QTest::newRow("window coefficient byte 27 kept as 1.1 V") << rawSet(Cmd::WndCft, "\x1B") << codec::queryFrame(Cmd::WndCft)
                                                                << answer(10, "1C");
-    QTest::newRow("window coefficient byte FF kept as 10.0 V") << req::WndCftSet(0xFF) << req::Query(Cmd::WndCft)
+    QTest::newRow("window coefficient byte FF kept as 10.0 V") << rawSet(Cmd::WndCft, "\xFF") << codec::queryFrame(Cmd::WndCft)
                                                                 << answer(10, "FF");
-    QTest::newRow("debounce delay 200 s") << req::TimeDelaySet(enc::TimeDelayByte(200))
-                                          << req::Query(Cmd::TimeDelayRead) << answer(13, "C8");
+    QTest::newRow("debounce delay 200 s") << delaySet(200)
+                                          << codec::queryFrame(Cmd::TimeDelayRead) << answer(13, "C8");
 }
 
 void SimWritesTest::setThenQuery()
@@ -130,9 +125,9 @@ void SimWritesTest::keptInTheSheetsUnits()
     SimProcess blank({"--blank", "--no-pacing"});
     LineClient line(blank.path());
     line.send(msgVSet(0x05, {25, 0, 99, 23, 10, 7, 50, 1}));
-    line.send(req::WndCftSet(27));
+    line.send(rawSet(Cmd::WndCft, "\x1B"));
     line.send(alarmMsgSet(4, "Door   "));
-    QCOMPARE(line.ask(req::Query(Cmd::Alarm)).size(), 12);  // after the sets: applied and saved
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::Alarm)).size(), 12);  // after the sets: applied and saved
 
     const QJsonObject saved = blank.state();
     QCOMPARE(saved["format"].toInt(), 2);
@@ -150,10 +145,10 @@ void SimWritesTest::keptInTheSheetsUnits()
 void SimWritesTest::relayCtrlSwitchesARelay()
 {
     LineClient line(sim->path());
-    line.send(req::RelayCtrl("1_") + req::RelayCtrl("3_"));
+    line.send(codec::relayFrame(1, true) + codec::relayFrame(3, true));
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
     QTRY_COMPARE(relayOutputs(*sim), (QJsonArray{true, false, true}));
-    line.send(req::RelayCtrl("1Q"));
+    line.send(codec::relayFrame(1, false));
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
     QTRY_COMPARE(relayOutputs(*sim), (QJsonArray{false, false, true}));
 }
@@ -163,10 +158,10 @@ void SimWritesTest::factoryResetRestoresFactorySettings()
     SimProcess demo;
     const QJsonObject before = demo.state();
     LineClient line(demo.path());
-    line.send(req::RelayCtrl("2_"));
-    line.send(req::FactoryReset());
+    line.send(codec::relayFrame(2, true));
+    line.send(codec::factoryResetFrame());
     QVERIFY(line.receive(NoAnswerWaitMs).bytes.isEmpty());
-    QCOMPARE(line.ask(req::Query(Cmd::Alarm)), answer(3, "03 05"));
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::Alarm)), answer(3, "03 05"));
     QCOMPARE(line.ask(telNumQuery(1)), answer(2, "30 01 35 00 00 00 00"));
 
     // Settings as from the factory; the firmware and the inputs are the
@@ -187,7 +182,7 @@ void SimWritesTest::stateSurvivesARestart()
         line.send(alarmMsgSet(2, "仓库门 B"));
         line.send(msgSendSet(2, 0x0004, 1));
         // Answered after the set requests before it: they are applied and saved.
-        QCOMPARE(line.ask(req::Query(Cmd::Alarm)).size(), 12);
+        QCOMPARE(line.ask(codec::queryFrame(Cmd::Alarm)).size(), 12);
     }
     // Saved by rename: no temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"module.json"});

@@ -1,6 +1,8 @@
 #include "pty_pair.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <cerrno>
 #include <fcntl.h>
@@ -23,6 +25,9 @@ PtyPair::PtyPair()
     slavePath_ = QString::fromLocal8Bit(name);
     slaveKeep_ = slave;
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    // Neither side is handed on to programs the test starts.
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slaveKeep_, F_SETFD, FD_CLOEXEC);
 }
 
 PtyPair::~PtyPair()
@@ -72,6 +77,18 @@ QByteArray PtyPair::read(int timeoutMs, int quietMs)
         ::poll(&p, 1, 1);
     }
     return got;
+}
+
+QString longLinkTo(const QString &folder, const QString &target, int length)
+{
+    QString path = folder;
+    while (length - path.size() > 110)
+        path += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    if (!QDir().mkpath(path))
+        return {};
+    path += QLatin1Char('/');
+    path += QString(length - path.size(), QLatin1Char('l'));
+    return QFile::link(target, path) ? path : QString();
 }
 
 void PtyPair::hangUp()

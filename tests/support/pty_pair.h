@@ -30,4 +30,8 @@ private:
     QString slavePath_;
 };
 
+// A symbolic link to `target` whose own path is exactly `length` characters
+// long, in folders made under `folder` (a device named by a long path).
+QString longLinkTo(const QString &folder, const QString &target, int length);
+
 }  // namespace kx51::test

@@ -2,7 +2,6 @@
 
 #include "core/model/fields.h"
 #include "core/protocol/codes.h"
-#include "core/protocol/encoding.h"
 #include "gui/sheet/sheet_page.h"
 
 namespace kx51::test {
@@ -18,7 +17,7 @@ void expect(QStringList &diffs, const QString &field, const QString &shown, cons
 QString checked(bool on) { return on ? QStringLiteral("checked") : QStringLiteral("unchecked"); }
 
 // A value in tenths as the module answers it and the sheet shows it.
-QString shownVolts(int tenths) { return analogText(enc::analogByteFromTenths(tenths)); }
+QString shownVolts(int tenths) { return analogText(analogByteFromTenths(tenths)); }
 
 }  // namespace
 

@@ -56,7 +56,7 @@ bool ToolSession::openWithoutHandshake()
 {
     if (!main().link()->port()->open(app.form1()->selectedPath()).ok())
         return false;
-    engine().ConnFlag = 1;
+    engine().assumeAnswered();
     app.form1()->hide();
     main().show();
     return true;

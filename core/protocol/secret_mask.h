@@ -1,0 +1,36 @@
+// Which received bytes may carry the password, judged by what was asked as
+// well as by what arrived. A frame's head names a password answer only in
+// the piece that holds the head: an answer cut in two by a pause comes as a
+// frame with the head and a headless rest, which on its own looks like
+// noise. So from the moment a password frame leaves (a query, or a set
+// request a module may echo), and from every password answer's head, the
+// next bytes up to the length of a password answer are hidden, in as many
+// pieces as they come.
+//
+// Told every frame sent and every received chunk, in order, it gives the
+// hex to show: maskedHex() with every such byte as "**". One per line; the
+// traffic window and kx51ctl's log each keep one.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+namespace kx51 {
+
+class SecretMask {
+public:
+    // A frame the tool sent; its own hex (maskedHex hides a password in it).
+    QString sentHex(QByteArrayView frame);
+    // A chunk the tool received, as hex with the hidden bytes as "**".
+    QString receivedHex(QByteArrayView chunk);
+    // Which bytes of the chunk are hidden; moves the mask on like receivedHex.
+    QList<bool> received(QByteArrayView chunk);
+
+private:
+    qsizetype hideLeft_ = 0;  // bytes of a password answer still to come
+    QByteArray carry_;        // the last bytes received, for a head cut between chunks
+};
+
+}  // namespace kx51
