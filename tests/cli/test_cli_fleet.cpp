@@ -47,7 +47,7 @@ void CliFleetTest::oneSilentModuleAmongThree()
     QCOMPARE(seen, (QStringList{first.path() + QStringLiteral("|成功|2|2|0|0"),
                                 silent.path() + QStringLiteral("|模块无应答|-|-|-|-"),
                                 third.path() + QStringLiteral("|成功|2|2|0|0")}));
-    QVERIFY2(table.errText().contains(silent.path() + QStringLiteral("：模块无应答")), qPrintable(table.errText()));
+    QVERIFY2(table.errText().contains(QStringLiteral("模块无应答（%1）").arg(silent.path())), qPrintable(table.errText()));
     QCOMPARE(configOfState(first.state()), wanted);
     QCOMPARE(configOfState(third.state()), wanted);
     QCOMPARE(ctl.filesIn("logs").size(), 3);
