@@ -4,6 +4,8 @@
 # puts that terminal in the port list, selected:
 #   ./run.sh                 against the simulator
 #   ./run.sh /dev/ttyUSB0    against a real module
+#   ./run.sh rfc2217://10.1.3.20:4001   a module behind a serial device
+#                            server (tcp://HOST:PORT for a raw TCP port)
 # Installs missing Debian packages and builds a release build when needed;
 # the command line kx51ctl is built beside it (build-release/cli/kx51ctl).
 set -euo pipefail

@@ -8,7 +8,7 @@ scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev \
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n \
   clang-14 libclang-rt-14-dev fonts-wqy-microhei \
   xvfb openbox xdotool x11-utils \
-  dpkg-dev file desktop-file-utils appstream
+  dpkg-dev file desktop-file-utils appstream ser2net
 
 build=build-asan
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DKX51_SANITIZE=ON >/dev/null

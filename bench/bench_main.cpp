@@ -2,6 +2,9 @@
 // simulator at 9600 baud, and prints each run against the best the protocol
 // allows, then "ratio R" (median run over that floor).
 //   kx51-bench query [--runs N]        "查  询", the whole sheet read
+//   kx51-bench query --transport rfc2217
+//                                      the same through ser2net's RFC 2217
+//                                      port against the terminal
 //   kx51-bench write [--runs N]        "设  置", every field marked
 //   kx51-bench write-verified [--runs N]
 //                                      the same with "写入后回读校验" ticked:
@@ -12,9 +15,10 @@
 //                                      against a bare Qt Widgets window
 //   kx51-bench cli-read [--runs N]     kx51ctl read against the line floor,
 //                                      default pace, then --fast
-//   kx51-bench fleet [--modules N] [--runs R]
+//   kx51-bench fleet [--modules N] [--runs R] [--transport tcp]
 //                                      kx51ctl write to N modules at once
-//                                      against one module alone
+//                                      against one module alone (on loopback
+//                                      TCP ports with tcp), and peak memory
 //   kx51-bench soak --configs N --lines K [--seed S]
 //                                      random configurations written to and
 //                                      read back from K faulty lines at once
@@ -72,11 +76,16 @@ int main(int argc, char *argv[])
     options.addHelpOption();
     options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, write-verified, roundtrip, startup, soak, cli-read or fleet"));
     options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
+    options.addOption({QStringLiteral("transport"),
+                       QStringLiteral("query: pty (default), or rfc2217 through ser2net against the terminal."),
+                       QStringLiteral("pty|rfc2217"), "pty"});
     options.addOption(
         {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
     options.process(app);
     const QString what = options.positionalArguments().value(0);
     const int runs = std::max(1, options.value("runs").toInt());
+    if (what == "query" && options.value("transport") == "rfc2217")
+        return bench::report("query --transport rfc2217", bench::queryOverRfc2217Runs(runs)) ? 0 : 1;
     if (what == "query")
         return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
     if (what == "write")

@@ -5,7 +5,9 @@
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"
+#include "core/link/frame_link.h"
 #include "support/random_config.h"
+#include "support/ser2net_process.h"
 #include "support/sheet_compare.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
@@ -74,15 +76,21 @@ constexpr int WriteFrames = 29;
 
 }  // namespace
 
-QList<Run> queryRuns(int runs)
+namespace {
+
+// "查  询" repeated on the module at `port`; each run is checked against the
+// module's state. networkFraming: a whole answer ends at its last byte, as
+// on a network line, also over a terminal.
+QList<Run> timedQueries(SimProcess &sim, const QString &port, int runs, bool networkFraming)
 {
-    SimProcess sim;
-    ToolSession tool(sim.path(), false);
+    ToolSession tool(port, false);
     QList<Run> out;
-    if (!tool.connectToModule()) {
+    if (!tool.connectToModule(15000)) {
         out.append({0, 0, false, "no connection to the simulator"});
         return out;
     }
+    if (networkFraming)
+        tool.main().link()->setLengthAware(true);
     test::pause(200);
     for (int k = 0; k < runs; ++k) {
         const qint64 from = lastLogged(sim);
@@ -101,6 +109,47 @@ QList<Run> queryRuns(int runs)
         test::pause(200);
     }
     return out;
+}
+
+double medianSeconds(const QList<Run> &runs)
+{
+    QList<double> s;
+    for (const Run &r : runs)
+        s << r.seconds;
+    std::sort(s.begin(), s.end());
+    return s.isEmpty() ? 0 : s[s.size() / 2];
+}
+
+}  // namespace
+
+QList<Run> queryRuns(int runs)
+{
+    SimProcess sim;
+    return timedQueries(sim, sim.path(), runs, false);
+}
+
+QList<Run> queryOverRfc2217Runs(int runs)
+{
+    SimProcess direct;
+    const QList<Run> overTerminal = timedQueries(direct, direct.path(), runs, true);
+    report("query over the terminal, answers ended by their length", overTerminal);
+    const double reference = medianSeconds(overTerminal);
+
+    // ser2net passes bytes on once the line has been quiet for two
+    // characters, or after 20 ms (its chardelay); without it, each byte
+    // as it comes, which shows what the tool's own path costs.
+    const auto through = [&](const QStringList &options) {
+        SimProcess behind;
+        test::Ser2netProcess server(behind.path(), options);
+        if (!server.isReady())
+            return QList<Run>{{0, 0, false, server.error()}};
+        QList<Run> out = timedQueries(behind, server.rfc2217Address(), runs, false);
+        for (Run &r : out)
+            r.floor = reference;
+        return out;
+    };
+    report("query --transport rfc2217, ser2net without chardelay", through({"chardelay: false"}));
+    return through({});
 }
 
 namespace {

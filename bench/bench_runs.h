@@ -15,6 +15,12 @@ struct Run {
 
 // "查  询" repeated: each run is checked against the module's state.
 QList<Run> queryRuns(int runs);
+// The same through ser2net's RFC 2217 port on the simulator's terminal; each
+// run's reference is the median of as many runs over the terminal itself
+// with the framing of a network line (printed first), so the ratio is what
+// the network path costs: first with ser2net passing each byte on as it
+// comes (printed), then with its default packing (returned).
+QList<Run> queryOverRfc2217Runs(int runs);
 // "设  置" with every field marked, repeated.
 QList<Run> writeRuns(int runs);
 // The same with "写入后回读校验" ticked: each write and its read-back.

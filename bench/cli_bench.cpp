@@ -8,10 +8,12 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
 
 namespace kx51::bench {
@@ -24,10 +26,25 @@ struct CtlRun {
     double seconds = 0;
     int exitCode = -1;
     QByteArray out;
+    qint64 peakKiB = 0;  // the process's peak resident memory, as last seen
 };
 
+// The high-water mark of a process's resident memory (VmHWM), in KiB.
+qint64 peakResidentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
 // One kx51ctl process, timed from its start to its exit. Its backups and
-// logs go to a temporary data folder.
+// logs go to a temporary data folder. Its peak memory is read every 10 ms
+// while it runs (the mark only grows, so the last reading is close).
 CtlRun runCtl(const QStringList &args)
 {
     static QTemporaryDir home;
@@ -38,8 +55,11 @@ CtlRun runCtl(const QStringList &args)
     QElapsedTimer clock;
     clock.start();
     p.start(QStringLiteral(KX51CTL), args);
-    p.waitForFinished(300000);
+    qint64 peak = 0;
+    while (!p.waitForFinished(10) && p.state() != QProcess::NotRunning && clock.elapsed() < 300000)
+        peak = std::max(peak, peakResidentKiB(p.processId()));
     CtlRun r;
+    r.peakKiB = peak;
     r.seconds = clock.nsecsElapsed() / 1e9;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();
@@ -90,17 +110,27 @@ int fleet(const QStringList &arguments)
     QCommandLineParser options;
     options.addOption({"modules", "Modules written at once (default 8).", "N", "8"});
     options.addOption({"runs", "Runs to time (default 3).", "N", "3"});
+    options.addOption({"transport", "pty (default): each simulator on a terminal; tcp: each listening on "
+                                    "a loopback port, as behind a serial device server.",
+                       "pty|tcp", "pty"});
     options.addPositionalArgument("fleet", "fleet");
     options.process(arguments);
     const int modules = std::max(2, options.value("modules").toInt());
     const int runs = std::max(1, options.value("runs").toInt());
+    const QString transport = options.value("transport");
+    if (transport != "pty" && transport != "tcp")
+        options.showHelp(2);
+    QStringList simArgs{"--blank"};
+    if (transport == "tcp")
+        simArgs << "--listen" << "tcp://127.0.0.1:0";
 
-    SimProcess alone({"--blank"});
+    SimProcess alone(simArgs);
     std::vector<std::unique_ptr<SimProcess>> together;
     for (int m = 0; m < modules; ++m)
-        together.push_back(std::make_unique<SimProcess>(QStringList{"--blank"}));
+        together.push_back(std::make_unique<SimProcess>(simArgs));
     QTemporaryDir dir;
     QList<Run> out;
+    QList<qint64> peakAlone, peakTogether;
     for (int k = 0; k < runs; ++k) {
         // A new configuration every run, so every run has a whole sheet to write.
         const ModuleConfig config = test::randomConfig(quint32(500 + k));
@@ -113,6 +143,8 @@ int fleet(const QStringList &arguments)
         for (const auto &sim : together)
             args << "--port" << sim->path();
         const CtlRun all = runCtl(args);
+        peakAlone << single.peakKiB;
+        peakTogether << all.peakKiB;
 
         Run run;
         run.seconds = all.seconds;
@@ -125,7 +157,14 @@ int fleet(const QStringList &arguments)
             run.note = QStringLiteral("%1 of %2 modules hold the file").arg(arrived).arg(modules + 1);
         out << run;
     }
-    return report(QStringLiteral("fleet --modules %1").arg(modules), out) ? 0 : 1;
+    // Memory: the process for N modules against the one for a module alone.
+    std::sort(peakAlone.begin(), peakAlone.end());
+    std::sort(peakTogether.begin(), peakTogether.end());
+    const qint64 one = peakAlone[peakAlone.size() / 2], all = peakTogether[peakTogether.size() / 2];
+    std::printf("peak memory: one module %.1f MiB, %d modules %.1f MiB, %.0f KiB more per module\n", one / 1024.0,
+                modules, all / 1024.0, double(all - one) / (modules - 1));
+    const QString name = QStringLiteral("fleet --modules %1%2").arg(modules).arg(transport == "tcp" ? " --transport tcp" : "");
+    return report(name, out) ? 0 : 1;
 }
 
 }  // namespace kx51::bench

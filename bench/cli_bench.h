@@ -11,8 +11,10 @@ namespace kx51::bench {
 // pace and then with --fast; prints a "ratio" line for each, --fast last.
 bool cliReadRuns(int runs);
 
-// "fleet --modules N [--runs R]": `kx51ctl write` of a whole configuration
-// to N blank modules at once against the same write to one module alone.
+// "fleet --modules N [--runs R] [--transport pty|tcp]": `kx51ctl write` of
+// a whole configuration to N blank modules at once against the same write
+// to one module alone, on terminals or on loopback TCP ports; also prints
+// the processes' peak memory.
 int fleet(const QStringList &arguments);
 
 }  // namespace kx51::bench

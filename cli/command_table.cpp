@@ -12,8 +12,11 @@ namespace kx51::cli {
 const QList<OptionEntry> &globalOptions()
 {
     static const QList<OptionEntry> options{
-        {{"port"}, "PATH", QStringLiteral("模块所在的串口（如 /dev/ttyUSB0）。可重复给出，同时操作多个模块")},
-        {{"ports-from"}, "FILE", QStringLiteral("从文件读取串口，每行一个；空行和 # 开头的行不算")},
+        {{"port"}, "PATH", QStringLiteral("模块所在的串口（如 /dev/ttyUSB0），或串口服务器上模块的网络地址"
+                                          "（tcp://主机:端口 为原始 TCP，rfc2217://主机:端口 由本程序设置串口为 9600 8N1）。"
+                                          "可重复给出，同时操作多个模块")},
+        {{"ports-from"}, "FILE", QStringLiteral("从文件读取串口，每行一个：串口或网络地址，或“名称 串口或网络地址”"
+                                                "（名称用于汇总表、JSON 和文件名）；空行和 # 开头的行不算")},
         {{"json"}, {}, QStringLiteral("以 JSON 输出结果")},
         {{"quiet"}, {}, QStringLiteral("不显示进度和提示；错误仍然显示")},
         {{"fast"}, {}, QStringLiteral("应答收齐最后一个字节即处理，不再等 100 ms 静默（默认关闭；静默 40 ms 仍结束残缺的帧）")},

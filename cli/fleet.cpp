@@ -80,6 +80,8 @@ QJsonObject moduleJson(const ModuleReport &r)
 {
     QJsonObject o{{"port", r.port}, {"status", statusWord(r.exitCode)}, {"exitCode", r.exitCode},
                   {"seconds", std::round(r.seconds * 1000) / 1000}};
+    if (!r.address.isEmpty())
+        o["address"] = r.address;
     if (!r.message.isEmpty())
         o["message"] = r.message;
     if (!r.logPath.isEmpty())

@@ -18,8 +18,9 @@ int runFleet(const QList<ModuleJob *> &jobs, Console &console, InterruptWatch &w
 
 // The summary table of several modules.
 QString summaryTable(const QList<ModuleReport> &reports);
-// A module's --json object: port, status, exit code, message, time, log,
-// fields written and verified, and its result.
+// A module's --json object: port (its name, when it has one, and then its
+// address), status, exit code, message, time, log, fields written and
+// verified, and its result.
 QJsonObject moduleJson(const ModuleReport &report);
 
 }  // namespace kx51::cli

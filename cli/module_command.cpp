@@ -24,8 +24,10 @@ int runOnModules(const Invocation &inv, Context &context, const JobMaker &make)
     options.command = (QStringList{inv.command} + inv.arguments).join(QLatin1Char(' '));
     QObject owner;
     QList<ModuleJob *> jobs;
-    for (const QString &port : choice.ports) {
-        ModuleJob *job = make(port, options, choice.ports.size() > 1);
+    for (const ChosenPort &port : choice.ports) {
+        LineOptions own = options;
+        own.address = port.address;
+        ModuleJob *job = make(port.label(), own, choice.ports.size() > 1);
         job->setParent(&owner);
         jobs << job;
     }

@@ -9,6 +9,8 @@
 
 namespace kx51::cli {
 
+// `port` is what the module is called (its name from --ports-from, else
+// its path or address); options.address is where it is.
 using JobMaker = std::function<ModuleJob *(const QString &port, const LineOptions &options, bool severalPorts)>;
 
 // Chooses the ports, runs one job per port and returns the exit code.

@@ -1,10 +1,11 @@
 #include "cli/module_job.h"
 
-#include "core/store/data_folder.h"
 #include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
+#include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/frame_text.h"
+#include "core/store/data_folder.h"
 
 #include <QDateTime>
 
@@ -29,8 +30,17 @@ ModuleJob::~ModuleJob() = default;
 QString ModuleJob::namingPort(const QString &message) const
 {
     // The windows' texts for a busy or missing port name none: the window
-    // shows which one was chosen. Here it may have been chosen for the user.
-    return message.contains(port()) ? message : QStringLiteral("串口 %1：%2").arg(port(), message);
+    // shows which one was chosen. Here it may have been chosen for the user,
+    // or be one of a fleet known by the names of a --ports-from file.
+    if (message.contains(port()))
+        return message;
+    if (!network_)
+        return QStringLiteral("串口 %1：%2").arg(port(), message);
+    // A network line's texts name its server and port: enough unless the
+    // user knows the module by another name.
+    const bool named = !report_.address.isEmpty();
+    return !named && message.contains(network_->address().endpoint()) ? message
+                                                                       : QStringLiteral("%1：%2").arg(port(), message);
 }
 
 void ModuleJob::start()
@@ -59,11 +69,46 @@ void ModuleJob::start()
         emit progress(QStringLiteral("%1 %2/%3").arg(phase_).arg(index + 1).arg(plan_.steps.size()));
     });
 
-    const OpenResult opened = link_->port()->open(port());
-    if (!opened.ok()) {
-        finish(ExitPort, namingPort(text::openFailure(opened, port())));
+    const QString where = options_.address.isEmpty() ? port() : options_.address;
+    if (where != port())
+        report_.address = where;
+    QString error;
+    const std::optional<LineAddress> address = parseLineAddress(where, &error);
+    if (!address) {
+        finish(ExitUsage, error);
         return;
     }
+    if (address->isNetwork()) {
+        startNetwork(*address);
+        return;
+    }
+    const OpenResult opened = link_->port()->open(where);
+    if (!opened.ok()) {
+        finish(ExitPort, namingPort(text::openFailure(opened, where)));
+        return;
+    }
+    this->opened();
+}
+
+void ModuleJob::startNetwork(const LineAddress &address)
+{
+    network_ = new NetworkLine(this);
+    link_->setLine(network_);
+    // A server passes bytes on by its own timers and a network adds jitter:
+    // an answer ends at its last byte, and the quiet time (the address's,
+    // --fast or not) only ends a frame that arrives cut.
+    link_->setLengthAware(true);
+    link_->setQuietMs(address.quietMs);
+    connect(network_, &NetworkLine::opened, this, &ModuleJob::opened);
+    connect(network_, &NetworkLine::openFailed, this,
+            [this, address](const NetworkOpenResult &r) {
+                finish(ExitPort, namingPort(text::networkOpenFailure(r, address)));
+            });
+    network_->open(address);
+}
+
+void ModuleJob::opened()
+{
     const QString logPath =
         datedFile(options_.logFolder, port(), QDateTime::currentDateTime(), QStringLiteral(".log"));
     log_ = std::make_unique<FrameLog>(logPath);
@@ -71,7 +116,8 @@ void ModuleJob::start()
         report_.logPath = logPath;
     else
         report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(logPath, log_->error());
-    log_->note(QStringLiteral("kx51ctl %1 on %2%3").arg(options_.command, port(),
+    const QString where = report_.address.isEmpty() ? port() : QStringLiteral("%1 (%2)").arg(port(), report_.address);
+    log_->note(QStringLiteral("kx51ctl %1 on %2%3").arg(options_.command, where,
                                                          options_.fast ? QStringLiteral(" (--fast)") : QString()));
     begin();
 }
@@ -79,6 +125,11 @@ void ModuleJob::start()
 void ModuleJob::interrupt()
 {
     interrupted_ = true;
+    if (network_ && network_->isOpening()) {
+        network_->close();
+        finish(ExitInterrupted, QStringLiteral("已中断"));
+        return;
+    }
     if (engine_ && engine_->busy())
         engine_->cancel();
 }
@@ -155,7 +206,8 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
     case Outcome::Done: return {ExitOk, {}};
     case Outcome::Cancelled: return {ExitInterrupted, QStringLiteral("已中断")};
     case Outcome::LineLost:
-        return {ExitPort, text::portLost(port(), r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason)};
+        return {ExitPort, namingPort(text::lineLost(link_->line()->name(),
+                                                    r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason))};
     case Outcome::GaveUp:
         return {ExitSilent,
                 QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
@@ -184,7 +236,7 @@ void ModuleJob::finish(int exitCode, const QString &message)
     if (engine_ && engine_->busy())
         engine_->cancel();
     if (link_)
-        link_->port()->close();
+        link_->line()->close();
     if (log_)
         log_->note(QStringLiteral("end: %1%2").arg(statusWord(exitCode),
                                                    message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message)));

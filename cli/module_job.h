@@ -1,5 +1,6 @@
-// The work of one command on one module: its own serial line, frame link,
-// exchange engine and log. Jobs of several ports run side by side on the
+// The work of one command on one module: its own line (serial, or to a
+// serial device server on the network), frame link, exchange engine and
+// log. Jobs of several ports run side by side on the
 // one event loop; none waits for another.
 //
 // A job runs plans one after the other through run(); each plan's result
@@ -10,6 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/frame_log.h"
 #include "core/exchange/engine.h"
+#include "core/link/network_line.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -20,13 +22,15 @@
 namespace kx51::cli {
 
 struct LineOptions {
+    QString address;    // the device path or network address; the port's name when empty
     bool fast = false;  // take an answer at its last byte instead of after the quiet time
     QString logFolder;
     QString command;    // for the log: "write settings.json"
 };
 
 struct ModuleReport {
-    QString port;
+    QString port;                 // as the user calls it: a name from --ports-from, else the address
+    QString address;              // where it is, when it has a name
     int exitCode = ExitOk;
     QString message;              // why it did not succeed, or what to know
     QString text;                 // the result for the terminal
@@ -47,7 +51,8 @@ public:
     ModuleJob(const QString &port, const LineOptions &options, QObject *parent = nullptr);
     ~ModuleJob() override;
 
-    // Opens the port and begins; the job may end inside this call.
+    // Opens the port and begins; the job may end inside this call. A
+    // network line opens while the event loop runs.
     void start();
     // Stops after the frame in flight; the job ends as interrupted.
     void interrupt();
@@ -99,9 +104,12 @@ private:
     // once and false says that nothing is to start.
     bool prepare(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then);
     void onFinished(const Result &result);
+    void startNetwork(const LineAddress &address);
+    void opened();
 
     LineOptions options_;
     FrameLink *link_ = nullptr;
+    NetworkLine *network_ = nullptr;
     exchange::Engine *engine_ = nullptr;
     std::unique_ptr<FrameLog> log_;
     std::function<void(const Result &)> then_;

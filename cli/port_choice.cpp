@@ -1,15 +1,17 @@
 #include "cli/port_choice.h"
 
 #include "cli/exit_codes.h"
-
 #include "core/config/file_io.h"
+#include "core/link/line_address.h"
+
+#include <QRegularExpression>
 
 namespace kx51::cli {
 
 namespace {
 
-// One path a line; blank lines and lines starting with "#" are skipped.
-bool readPortsFile(const QString &path, QStringList &into, QString &error)
+// One port a line; blank lines and lines starting with "#" are skipped.
+bool readPortsFile(const QString &path, QList<ChosenPort> &into, QString &error)
 {
     QString why;
     const auto bytes = readFileBytes(path, why);
@@ -20,7 +22,7 @@ bool readPortsFile(const QString &path, QStringList &into, QString &error)
     for (const QString &line : QString::fromUtf8(*bytes).split(QLatin1Char('\n'))) {
         const QString port = line.trimmed();
         if (!port.isEmpty() && !port.startsWith(QLatin1Char('#')))
-            into << port;
+            into << portOfLine(port);
     }
     if (into.isEmpty()) {
         error = QStringLiteral("串口列表文件 %1 中没有串口").arg(path);
@@ -39,6 +41,21 @@ QString listed(const QList<PortEntry> &ports)
 
 }  // namespace
 
+ChosenPort portOfLine(const QString &line)
+{
+    // The last word names the port when it is a device path or an address;
+    // otherwise the whole line does, as a path with blanks in it would.
+    const QString trimmed = line.trimmed();
+    static const QRegularExpression lastBlank(QStringLiteral("\\s+(\\S+)$"));
+    const QRegularExpressionMatch m = lastBlank.match(trimmed);
+    if (m.hasMatch()) {
+        const QString address = m.captured(1);
+        if (address.startsWith(QLatin1Char('/')) || looksLikeNetworkAddress(address))
+            return {trimmed.left(m.capturedStart()), address};
+    }
+    return {QString(), trimmed};
+}
+
 QList<PortEntry> presentPorts()
 {
     QList<PortEntry> found;
@@ -52,15 +69,28 @@ QList<PortEntry> presentPorts()
 PortChoice choosePorts(const QStringList &given, const QString &portsFile, const QList<PortEntry> &present)
 {
     PortChoice c;
-    QStringList ports = given;
+    QList<ChosenPort> ports;
+    for (const QString &port : given)
+        ports << ChosenPort{QString(), port};
     if (!portsFile.isEmpty() && !readPortsFile(portsFile, ports, c.error)) {
         c.exitCode = ExitUsage;
         return c;
     }
-    for (const QString &port : ports) {
-        if (ports.count(port) > 1) {
+    QStringList addresses, labels;
+    for (const ChosenPort &port : ports) {
+        // Two names for one module would talk to it twice at once; one
+        // name for two would mix their results and files.
+        if (addresses.contains(port.address) || labels.contains(port.label())) {
             c.exitCode = ExitUsage;
-            c.error = QStringLiteral("串口 %1 给出了不止一次").arg(port);
+            c.error = QStringLiteral("串口 %1 给出了不止一次").arg(addresses.contains(port.address) ? port.address : port.label());
+            return c;
+        }
+        addresses << port.address;
+        labels << port.label();
+        QString error;
+        if (!parseLineAddress(port.address, &error)) {
+            c.exitCode = ExitUsage;
+            c.error = error;
             return c;
         }
     }
@@ -69,7 +99,7 @@ PortChoice choosePorts(const QStringList &given, const QString &portsFile, const
         return c;
     }
     if (present.size() == 1) {
-        c.ports << present.first().path;
+        c.ports << ChosenPort{QString(), present.first().path};
         c.note = QStringLiteral("未指定串口，使用本机唯一的串口 %1（可用 --port 指定其它串口）").arg(present.first().shown());
         return c;
     }

@@ -4,12 +4,24 @@
 
 #include "core/link/port_list.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace kx51::cli {
 
+// A module to work on: where it is (a device path or a network address)
+// and, from a --ports-from line "NAME ADDRESS", the name the user knows it
+// by.
+struct ChosenPort {
+    QString name;
+    QString address;
+    // What the summary, the JSON and the file names call it.
+    QString label() const { return name.isEmpty() ? address : name; }
+    bool operator==(const ChosenPort &) const = default;
+};
+
 struct PortChoice {
-    QStringList ports;
+    QList<ChosenPort> ports;
     int exitCode = 0;  // when no port could be chosen
     QString error;
     QString note;      // which port was chosen for the user, when none was given
@@ -18,6 +30,10 @@ struct PortChoice {
 // `present` is the machine's port list (EnumComPorts); it is asked only
 // when no port is given.
 PortChoice choosePorts(const QStringList &given, const QString &portsFile, const QList<PortEntry> &present);
+
+// One line of a --ports-from file: "PATH", "ADDRESS", or a name, blanks and
+// then a device path or network address ("3号泵站 rfc2217://10.1.3.20:4001").
+ChosenPort portOfLine(const QString &line);
 
 // The machine's serial ports, without the list's empty placeholder.
 QList<PortEntry> presentPorts();

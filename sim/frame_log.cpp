@@ -22,4 +22,12 @@ void FrameLog::write(qint64 sinceStartNs, const char *direction, QByteArrayView 
     file_.flush();
 }
 
+void FrameLog::note(qint64 sinceStartNs, const char *kind, const QString &text)
+{
+    if (!file_.isOpen())
+        return;
+    file_.write(QByteArray::number(sinceStartNs / 1e6, 'f', 3) + ' ' + kind + ' ' + text.toUtf8() + '\n');
+    file_.flush();
+}
+
 }  // namespace kx51::sim

@@ -5,7 +5,12 @@
 //
 // rx is a complete request from the tool, tx bytes sent to it (one line per
 // answer, or per part of a split answer), junk bytes from the tool that
-// formed no request.
+// formed no request. Between them, notes of what happened to the line:
+//
+//   <ms> line 9600 8N1          the terminal's settings when a request
+//                               arrived, logged when they change
+//   <ms> client 127.0.0.1:5678  a network client connected (--listen)
+//   <ms> client closed
 #pragma once
 
 #include <QByteArrayView>
@@ -18,6 +23,7 @@ class FrameLog {
 public:
     bool open(const QString &path, QString &error);
     void write(qint64 sinceStartNs, const char *direction, QByteArrayView bytes);
+    void note(qint64 sinceStartNs, const char *kind, const QString &text);
 
 private:
     QFile file_;

@@ -1,10 +1,17 @@
-// The line side of the module on a pseudo-terminal: gathers requests from
-// the tool, hands them to the module and sends the answers back at the
-// pace of a 9600 baud line, with the faults asked for.
+// The line side of the module on a pseudo-terminal, or behind a listening
+// TCP port as if through a serial device server in raw mode: gathers
+// requests from the tool, hands them to the module and sends the answers
+// back at the pace of a 9600 baud line, with the faults asked for.
 //
-// One thread and one poll: the pty, a timer armed at the next absolute
-// deadline (next answer byte, or giving up an incomplete request) and a
-// descriptor that reports SIGINT and SIGTERM.
+// One thread and one poll: the pty (or the connected client and the
+// listening socket), a timer armed at the next absolute deadline (next
+// answer byte, or giving up an incomplete request) and a descriptor that
+// reports SIGINT and SIGTERM.
+//
+// On TCP one client holds the line at a time; a new client takes it over and
+// the old connection is closed, as converters that kick the old user do. An
+// answer is sent there in one piece when the modelled line has carried its
+// last byte, as a server passes on what its serial port gathered.
 #pragma once
 
 #include "sim/answer_faults.h"
@@ -38,6 +45,10 @@ public:
     // close and reopen it without the master seeing a hang-up.
     bool open(QString &error);
     QString slavePath() const { return slavePath_; }
+    // Listens on a tcp:// address instead (port 0: any free port).
+    bool listen(const QString &address, QString &error);
+    // Where a tool reaches the module: the terminal's path or the address.
+    QString servedAt() const { return listener_ >= 0 ? address_ : slavePath_; }
 
     // Serves until stopSignalFd (a signalfd for SIGINT and SIGTERM) is readable.
     bool run(int stopSignalFd, QString &error);
@@ -48,6 +59,10 @@ private:
         QList<AnswerPart> parts;
     };
 
+    int lineFd() const { return listener_ >= 0 ? client_ : master_; }
+    void acceptClient(qint64 nowNs);
+    void dropClient(qint64 nowNs);
+    void noteLineSettings(qint64 nowNs);
     void readInput(qint64 nowNs);
     void take(const QList<RequestGatherer::Piece> &pieces, qint64 nowNs);
     void serve(const RequestGatherer::Piece &request, qint64 nowNs);
@@ -71,7 +86,11 @@ private:
     int master_ = -1;
     int slave_ = -1;
     int timer_ = -1;
+    int listener_ = -1;
+    int client_ = -1;
     QString slavePath_;
+    QString address_;
+    QString lineSettings_;  // as last logged
 
     qint64 inputFreeNs_ = 0;  // when the modelled input line has carried all requests so far
 

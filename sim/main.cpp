@@ -99,13 +99,17 @@ int main(int argc, char *argv[])
         if (!statePath.isEmpty() && !saveStateFile(statePath, changed, why))
             std::fprintf(stderr, "kx51-sim：无法保存状态文件 %s（%s）\n", qPrintable(statePath), qPrintable(why));
     });
-    if (!server.open(error))
+    if (!(options.listen.isEmpty() ? server.open(error) : server.listen(options.listen, error)))
         return fail(error);
     if (!options.linkPath.isEmpty() && !makeLink(options.linkPath, server.slavePath(), error))
         return fail(error);
 
-    // The path ends the first line: scripts and tests take it from there.
-    std::printf("kx51-sim：模块已就绪，终端 %s\n", qPrintable(server.slavePath()));
+    // The path (or the address) ends the first line: scripts and tests take
+    // it from there.
+    if (options.listen.isEmpty())
+        std::printf("kx51-sim：模块已就绪，终端 %s\n", qPrintable(server.slavePath()));
+    else
+        std::printf("kx51-sim：模块已就绪，地址 %s\n", qPrintable(server.servedAt()));
     if (!options.linkPath.isEmpty())
         std::printf("kx51-sim：符号链接 %s\n", qPrintable(options.linkPath));
     std::fflush(stdout);

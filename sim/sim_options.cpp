@@ -24,7 +24,11 @@ struct OptionText {
 const QList<OptionText> &optionTexts()
 {
     static const QList<OptionText> texts{
-        {{"link"}, "PATH", "另建符号链接 PATH 指向该终端，退出时删除。"},
+        {{"listen"}, "ADDRESS",
+         "不用终端，而在 ADDRESS（tcp://HOST:PORT；端口 0 表示任选一个空闲端口）上提供模块，"
+         "如同原始 TCP 模式的串口服务器。同一时间只服务一个客户端：新客户端接管线路，旧连接被关闭。"
+         "应答在模拟的线路送完最后一个字节后整块发出。"},
+        {{"link"}, "PATH", "另建符号链接 PATH 指向该终端，退出时删除（不能与 --listen 同用）。"},
         {{"state"}, "FILE",
          "启动时从 FILE（JSON）读入模块状态，文件不存在时用默认状态；每次改变后原子地写回。"
          "文件无法读取或不是有效的状态时，模拟器报错退出，文件不动。"},
@@ -63,8 +67,9 @@ QString helpText()
 {
     QString out = QStringLiteral(
         "用法：kx51-sim [选项]\n\n"
-        "在伪终端的线路一侧模拟 KX51M0203 报警模块，以 9600 波特应答工具的请求。\n"
-        "标准输出的第一行以该终端的路径结尾。运行到收到 SIGINT 或 SIGTERM 为止。\n"
+        "在伪终端的线路一侧模拟 KX51M0203 报警模块，以 9600 波特应答工具的请求；\n"
+        "用 --listen 时则在 TCP 端口上，如同在串口服务器之后。\n"
+        "标准输出的第一行以该终端的路径（或地址）结尾。运行到收到 SIGINT 或 SIGTERM 为止。\n"
         "同一 --seed 下故障的选择相同。\n\n选项：\n");
     qsizetype width = 0;
     for (const OptionText &o : optionTexts())
@@ -139,7 +144,10 @@ SimOptions parseOptions(const QStringList &arguments)
     }
 
     SimOptions o;
+    o.listen = parser.value("listen");
     o.linkPath = parser.value("link");
+    if (!o.listen.isEmpty() && !o.linkPath.isEmpty())
+        usageError(QStringLiteral("--link 指向终端，而用 --listen 时没有终端"));
     o.statePath = parser.value("state");
     o.logPath = parser.value("log");
     o.blank = parser.isSet("blank");

@@ -9,6 +9,7 @@
 namespace kx51::sim {
 
 struct SimOptions {
+    QString listen;  // tcp://HOST:PORT instead of a terminal
     QString linkPath;
     QString statePath;
     QString logPath;

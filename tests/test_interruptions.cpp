@@ -1,9 +1,10 @@
 // Every sequence cut short by its module going away: the simulator's side
-// of the line closes at the first, a middle or the last step. Whatever was
-// under way ends with exactly one message and the port window; nothing is
-// reported done that did not leave whole (fields whose requests never left
-// keep their marks); nothing is sent on any line until a new handshake; and
-// nothing spins.
+// of the line closes at the first, a middle or the last step; or, for a
+// module behind a serial device server, the server stops in the middle of
+// a write. Whatever was under way ends with exactly one message and the
+// port window; nothing is reported done that did not leave whole (fields
+// whose requests never left keep their marks); nothing is sent on any line
+// until a new handshake; and nothing spins.
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
 #include "gui/kit/ui_kit.h"
@@ -18,6 +19,7 @@
 #include "support/cpu_time.h"
 #include "support/random_config.h"
 #include "support/round_trip.h"
+#include "support/ser2net_process.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
@@ -32,11 +34,17 @@ const QByteArray Probe = QByteArray::fromHex("1F2F3F4F5F6F7F8F0303");
 
 enum class Sequence { Connect, Query, Write, PhoneWrite, PhoneRead, Relay, FactoryReset };
 
+// How the tool reaches the module: its terminal, the simulator's own TCP
+// port, or ser2net's RFC 2217 port on its terminal. What goes away is
+// what serves the line: the simulator, or ser2net.
+enum class Transport { Terminal, Tcp, Ser2net };
+
 // Where the module goes away: after this many steps of the run are done
 // (-1: at once after the button, before the run's first step is done).
 struct Cut {
     Sequence sequence;
     int afterSteps;
+    Transport transport = Transport::Terminal;
 };
 
 }  // namespace
@@ -60,6 +68,8 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce_data()
     QTest::newRow("write, first step") << Cut{Sequence::Write, 1};
     QTest::newRow("write, middle") << Cut{Sequence::Write, 14};
     QTest::newRow("write, last step") << Cut{Sequence::Write, 28};
+    QTest::newRow("write, middle, simulator on TCP stopped") << Cut{Sequence::Write, 14, Transport::Tcp};
+    QTest::newRow("write, middle, ser2net stopped") << Cut{Sequence::Write, 14, Transport::Ser2net};
     QTest::newRow("phone write, first number") << Cut{Sequence::PhoneWrite, 1};
     QTest::newRow("phone write, middle") << Cut{Sequence::PhoneWrite, 8};
     QTest::newRow("phone write, last number") << Cut{Sequence::PhoneWrite, 15};
@@ -72,8 +82,18 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce()
 {
     QFETCH(Cut, cut);
     // A module that never answers keeps the connection probing.
-    auto module = std::make_unique<SimProcess>(cut.sequence == Sequence::Connect ? QStringList{"--silent"} : QStringList{});
-    ToolSession tool(module->path());
+    QStringList simArgs = cut.sequence == Sequence::Connect ? QStringList{"--silent"} : QStringList{};
+    if (cut.transport == Transport::Tcp)
+        simArgs << "--listen" << "tcp://127.0.0.1:0";
+    auto module = std::make_unique<SimProcess>(simArgs);
+    std::unique_ptr<Ser2netProcess> server;
+    QString port = module->path();
+    if (cut.transport == Transport::Ser2net) {
+        server = std::make_unique<Ser2netProcess>(module->path());
+        QVERIFY2(server->isReady(), qPrintable(server->error()));
+        port = server->rfc2217Address();
+    }
+    ToolSession tool(port);
     MainWindow &main = tool.main();
     exchange::Engine &engine = tool.engine();
     int stepsDone = 0;
@@ -119,12 +139,17 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce()
     const int shownBefore = int(tool.boxes.shown.size());
     tool.boxes.answer({Answer::Ok});  // the loss
     const double cpuBefore = cpuSeconds();
-    module->stop();
+    if (server)
+        server->stop();
+    else
+        module->stop();
 
     QVERIFY(waitFor([&] { return tool.boxes.pending() == 0; }, 5000));
     pause(600);
     QCOMPARE(int(tool.boxes.shown.size()), shownBefore + 1);
     QCOMPARE(tool.boxes.shown.last().title, QString("端口错误"));
+    if (cut.transport != Transport::Terminal)
+        QVERIFY2(tool.boxes.shown.last().text.contains(QStringLiteral("网络连接已断开")), qPrintable(tool.boxes.shown.last().text));
     QVERIFY(cpuSeconds() - cpuBefore < 0.5);
     QVERIFY(tool.app.form1()->isVisible());
     QVERIFY(!main.isVisible());

@@ -160,6 +160,13 @@ void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()
     line.deliverAfter(50, frame(5, 3, "1"));
     clock.advance(100);
     QCOMPARE(gatheredAt, QList<qint64>({8, 60}));
+    // Two answers that arrive in one read, as a network line delivers
+    // them, are two frames at once.
+    QList<QByteArray> gathered;
+    connect(&scripted, &FrameLink::frameGathered, this, [&](const QByteArray &f) { gathered << f; });
+    line.deliver(frame(10, 3, "\x33") + frame(13, 3, "\x01"));
+    QCOMPARE(gathered, QList<QByteArray>({frame(10, 3, "\x33"), frame(13, 3, "\x01")}));
+    QCOMPARE(gatheredAt, QList<qint64>({8, 60, 100, 100}));
 }
 
 void LinkTest::everyFrameSaysWhatEndedIt_data()

@@ -661,6 +661,167 @@ Exit the program?</translation>
     </message>
 </context>
 <context>
+    <name>NetworkTexts</name>
+    <message>
+        <source>网络地址 %1 不对：</source>
+        <translation>The network address %1 is not valid: </translation>
+    </message>
+    <message>
+        <source>只能以 tcp:// 或 rfc2217:// 开头。</source>
+        <translation>it must begin with tcp:// or rfc2217://.</translation>
+    </message>
+    <message>
+        <source>应为 [IPv6 地址]:端口。</source>
+        <translation>it should be [IPv6 address]:port.</translation>
+    </message>
+    <message>
+        <source>方括号中应为 IPv6 地址。</source>
+        <translation>the brackets should hold an IPv6 address.</translation>
+    </message>
+    <message>
+        <source>缺少端口号，应为 主机:端口。</source>
+        <translation>the port number is missing; it should be host:port.</translation>
+    </message>
+    <message>
+        <source>IPv6 地址应写在方括号中，如 tcp://[::1]:4001。</source>
+        <translation>an IPv6 address goes in brackets, as in tcp://[::1]:4001.</translation>
+    </message>
+    <message>
+        <source>缺少主机名或 IP 地址。</source>
+        <translation>the host name or IP address is missing.</translation>
+    </message>
+    <message>
+        <source>主机名中不能有空格、“/”或“@”。</source>
+        <translation>a host name cannot contain spaces, &quot;/&quot; or &quot;@&quot;.</translation>
+    </message>
+    <message>
+        <source>端口号应为 1 到 65535 之间的整数。</source>
+        <translation>the port must be a whole number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>未知的选项 %1（只有 quiet=毫秒）。</source>
+        <translation>unknown option %1 (only quiet=milliseconds).</translation>
+    </message>
+    <message>
+        <source>quiet 应为 1 到 %1 之间的毫秒数。</source>
+        <translation>quiet must be from 1 to %1 milliseconds.</translation>
+    </message>
+    <message>
+        <source>服务器关闭了连接，可能有另一个客户端接管了这个端口</source>
+        <translation>the server closed the connection; another client may have taken the port over</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>找不到主机 %1：这个名称无法解析%2。
+请检查地址的拼写，以及本机的网络和 DNS 设置。</source>
+        <translation>Host %1 not found: the name does not resolve%2.
+Check the spelling of the address, and this computer's network and DNS settings.</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了连接：这个端口上没有服务在监听%2。
+请确认串口服务器的地址和端口号，以及它的网络串口功能已开启。</source>
+        <translation>%1 refused the connection: nothing listens on that port%2.
+Check the serial device server's address and port number, and that its network serial function is on.</translation>
+    </message>
+    <message>
+        <source>连接 %1 在 %2 秒内没有应答。
+请检查网络是否通畅、地址是否正确，以及防火墙是否放行这个端口。</source>
+        <translation>No answer from %1 within %2 seconds.
+Check that the network is up, the address is right and no firewall blocks the port.</translation>
+    </message>
+    <message>
+        <source>%1 接受连接后随即关闭了它%2。
+这个端口可能正被另一个客户端使用：请关闭其它连接后重试。</source>
+        <translation>%1 accepted the connection and closed it at once%2.
+Another client may be using the port: close the other connection and try again.</translation>
+    </message>
+    <message>
+        <source>（服务器说：“%1”）</source>
+        <translation> (the server said: &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了串口参数 9600，8N1%2。
+这个端口可能是原始 TCP 端口：请改用 %3 连接。</source>
+        <translation>%1 refused the line settings 9600, 8N1%2.
+The port may be raw TCP: connect with %3 instead.</translation>
+    </message>
+    <message>
+        <source>%1 接受了连接，但在 %2 秒内没有回应串口参数设置（RFC 2217）。
+这个端口可能是原始 TCP 端口：请改用 %3 连接。</source>
+        <translation>%1 accepted the connection but did not answer the line settings (RFC 2217) within %2 seconds.
+The port may be raw TCP: connect with %3 instead.</translation>
+    </message>
+    <message>
+        <source>无法连接 %1%2。</source>
+        <translation>Cannot connect to %1%2.</translation>
+    </message>
+    <message>
+        <source>与模块的网络连接已断开（%1）。
+请检查网络和串口服务器后，重新连接 %2。</source>
+        <translation>The network connection to the module was lost (%1).
+Check the network and the serial device server, then connect to %2 again.</translation>
+    </message>
+    <message>
+        <source>无校验</source>
+        <translation>no parity</translation>
+    </message>
+    <message>
+        <source>奇校验</source>
+        <translation>odd parity</translation>
+    </message>
+    <message>
+        <source>偶校验</source>
+        <translation>even parity</translation>
+    </message>
+    <message>
+        <source>标记校验</source>
+        <translation>mark parity</translation>
+    </message>
+    <message>
+        <source>空格校验</source>
+        <translation>space parity</translation>
+    </message>
+    <message>
+        <source>服务器不肯以二进制方式发送（BINARY）</source>
+        <translation>the server will not send in binary (BINARY)</translation>
+    </message>
+    <message>
+        <source>服务器不肯以二进制方式接收（BINARY）</source>
+        <translation>the server will not receive in binary (BINARY)</translation>
+    </message>
+    <message>
+        <source>服务器不支持设置串口参数（COM-PORT-OPTION）</source>
+        <translation>the server cannot set the line (COM-PORT-OPTION)</translation>
+    </message>
+    <message>
+        <source>服务器对串口参数的确认不完整</source>
+        <translation>the server's acknowledgement of the settings was incomplete</translation>
+    </message>
+    <message>
+        <source>波特率设成了 %1，而不是 %2</source>
+        <translation>baud rate set to %1, not %2</translation>
+    </message>
+    <message>
+        <source>数据位设成了 %1，而不是 8</source>
+        <translation>data bits set to %1, not 8</translation>
+    </message>
+    <message>
+        <source>校验设成了%1，而不是无校验</source>
+        <translation>parity set to %1, not none</translation>
+    </message>
+    <message>
+        <source>停止位设成了 %1，而不是 1</source>
+        <translation>stop bits set to %1, not 1</translation>
+    </message>
+</context>
+<context>
     <name>PortTexts</name>
     <message>
         <source>串口已经打开，请关闭其它程序重试</source>
@@ -1109,6 +1270,34 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
     <message>
         <source>不连接模块，编辑参数并保存为配置文件</source>
         <translation>Edit settings without a module and save them as a configuration file</translation>
+    </message>
+    <message>
+        <source>网络地址：tcp://主机:端口</source>
+        <translation>Network address: tcp://host:port</translation>
+    </message>
+    <message>
+        <source>串口服务器上的模块：
+tcp://主机:端口&#x3000;&#x3000;&#x3000;原始 TCP（服务器原样转发字节）
+rfc2217://主机:端口&#x3000;Telnet RFC 2217（本程序把串口设为 9600，8N1）
+IPv6 地址写在方括号中：tcp://[::1]:4001
+?quiet=毫秒：残缺的帧在静默多久后结束（默认 100）</source>
+        <translation>A module behind a serial device server:
+tcp://host:port    raw TCP (the server passes bytes as they are)
+rfc2217://host:port    Telnet RFC 2217 (the tool sets the port to 9600, 8N1)
+IPv6 addresses in brackets: tcp://[::1]:4001
+?quiet=ms: how long a cut frame waits for its rest (default 100)</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 不是网络地址：应以 tcp:// 或 rfc2217:// 开头，如 tcp://192.168.1.20:4001。</source>
+        <translation>%1 is not a network address: it should begin with tcp:// or rfc2217://, as in tcp://192.168.1.20:4001.</translation>
+    </message>
+    <message>
+        <source>正在连接 %1 …</source>
+        <translation>Connecting to %1 …</translation>
     </message>
 </context>
 <context>

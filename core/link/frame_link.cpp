@@ -2,6 +2,8 @@
 
 #include "core/protocol/answers.h"
 
+#include <utility>
+
 namespace kx51 {
 
 FrameLink::FrameLink(QObject *parent) : FrameLink(systemClock(), parent) {}
@@ -43,20 +45,36 @@ void FrameLink::ComTR()
     // since the quiet time restarts after the last byte of the chunk.
     char chunk[4096];
     bool any = false;
+    // Frames ended by their length inside a chunk are handed over after
+    // it: a receiver that waits on the user must not see later bytes first.
+    const bool wasHanding = std::exchange(handing_, true);
     for (;;) {
         const qint64 n = line_->read(chunk, sizeof chunk);
         if (n <= 0)
             break;
         quietTimer_->stop();
-        gatherBytes(RxBuf, RxPos, chunk, n);
+        if (lengthAware_)
+            gatherAnswers(chunk, n);
+        else
+            gatherBytes(RxBuf, RxPos, chunk, n);
         any = true;
     }
-    if (!any)
-        return;
-    if (lengthAware_ && rsp::acceptedAnswer(QByteArrayView(RxBuf.data(), RxPos)))
-        endFrame(FrameEnd::WholeAnswer);
-    else
+    handing_ = wasHanding;
+    if (any && RxPos > 0)
         quietTimer_->start();
+    if (!handing_ && !held_.isEmpty())
+        handOver();
+}
+
+void FrameLink::gatherAnswers(const char *bytes, qint64 count)
+{
+    // A whole answer ends its frame at its last byte, even when the next
+    // one follows in the same chunk (a network line delivers them so).
+    for (qint64 i = 0; i < count; ++i) {
+        gatherBytes(RxBuf, RxPos, bytes + i, 1);
+        if (rsp::acceptedAnswer(QByteArrayView(RxBuf.data(), RxPos)))
+            endFrame(FrameEnd::WholeAnswer);
+    }
 }
 
 void FrameLink::clear()

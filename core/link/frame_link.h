@@ -52,7 +52,8 @@ public:
 
     // Gathering by quiet time (the default, 100 ms). With lengthAware on, a
     // frame that is a whole answer is handed over the moment its last byte
-    // is in, and the quiet time only ends frames that arrive cut.
+    // is in (bytes after it begin the next frame), and the quiet time only
+    // ends frames that arrive cut.
     void setQuietMs(int ms) { quietTimer_->setInterval(ms); }
     int quietMs() const { return quietTimer_->interval(); }
     void setLengthAware(bool on) { lengthAware_ = on; }
@@ -76,6 +77,7 @@ signals:
     void lost(const QString &reason);
 
 private:
+    void gatherAnswers(const char *bytes, qint64 count);
     void endFrame(FrameEnd end);
     void handOver();
 

@@ -1,5 +1,7 @@
 #include "core/store/data_folder.h"
 
+#include "core/link/line_address.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,17 +18,39 @@ QString defaultLogFolder() { return dataFolder() + QStringLiteral("/logs"); }
 
 QString backupFolder() { return dataFolder() + QStringLiteral("/backups"); }
 
+namespace {
+
+// Letters (any script), digits, "-", "_" and "." stay; so does ":" when
+// asked; anything else, "/" above all, becomes "-".
+QString safeName(QString name, bool keepColon)
+{
+    for (QChar &c : name) {
+        const bool kept = c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.') || (keepColon && c == QLatin1Char(':'));
+        if (!kept)
+            c = QLatin1Char('-');
+    }
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name;
+}
+
+}  // namespace
+
 QString portFileName(const QString &port)
 {
+    // An address reads as itself: "rfc2217://10.1.3.20:4001?quiet=300"
+    // -> "rfc2217-10.1.3.20:4001"; its options name no other module.
+    if (const std::optional<LineAddress> a = parseLineAddress(port); a && a->isNetwork()) {
+        const QString scheme = a->kind == LineAddress::Kind::Rfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
+        return safeName(QStringLiteral("%1-%2:%3").arg(scheme, a->host).arg(a->port), true);
+    }
     QString name = port;
     if (name.startsWith(QStringLiteral("/dev/")))
         name.remove(0, 5);
     while (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
-    for (QChar &c : name) {
-        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('_') && c != QLatin1Char('.'))
-            c = QLatin1Char('-');
-    }
+    name = safeName(name, false);
     return name.isEmpty() ? QStringLiteral("port") : name;
 }
 

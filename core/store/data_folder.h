@@ -15,7 +15,9 @@ QString defaultLogFolder();  // <data>/logs
 QString backupFolder();      // <data>/backups
 
 // A port as part of a file name: "/dev/ttyUSB0" -> "ttyUSB0",
-// "/dev/pts/3" -> "pts-3", "/tmp/kx51-port" -> "tmp-kx51-port".
+// "/dev/pts/3" -> "pts-3", "/tmp/kx51-port" -> "tmp-kx51-port",
+// "rfc2217://10.1.3.20:4001" -> "rfc2217-10.1.3.20:4001", a module's name
+// "3号泵站" as it is. Never a "/".
 QString portFileName(const QString &port);
 
 // Makes the folder when missing. Inside the data folder, every level from

@@ -1,5 +1,6 @@
 #include "gui/kit/messages.h"
 
+#include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
 
 #include <QCoreApplication>
@@ -33,9 +34,9 @@ Message handshakeGaveUp()
 // The port texts are shared with the command line.
 Message portOpenFailure(const QString &text) { return {text, Buttons::Ok, Icon::Warning, PortErrorTitle}; }
 
-Message portLost(const QString &port, const QString &reason)
+Message lineLost(const QString &lineName, const QString &reason)
 {
-    return {text::portLost(port, reason), Buttons::Ok, Icon::Warning, PortErrorTitle};
+    return {text::lineLost(lineName, reason), Buttons::Ok, Icon::Warning, PortErrorTitle};
 }
 
 Message confirmReselectPort()

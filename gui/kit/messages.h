@@ -27,7 +27,9 @@ Message confirmModuleReady();
 Message handshakeGaveUp();
 // A port that did not open, with its cause (text::openFailure).
 Message portOpenFailure(const QString &text);
-Message portLost(const QString &port, const QString &reason);
+// A line lost while in use, by its name: a serial port's words, or a
+// network line's.
+Message lineLost(const QString &lineName, const QString &reason);
 Message confirmReselectPort();
 
 // A phone number refused before sending.

@@ -9,6 +9,8 @@ namespace kx51 {
 namespace setting {
 inline constexpr char ReadBack[] = "write/readBack";  // bool: read back after "设  置"
 inline constexpr char Language[] = "ui/language";     // "zh" (default) or "en"
+// QStringList: network addresses that opened, the most recent first
+inline constexpr char RecentAddresses[] = "network/recentAddresses";
 }  // namespace setting
 
 inline QSettings appSettings()

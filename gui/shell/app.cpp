@@ -5,6 +5,7 @@
 #include "core/link/port_watch.h"
 #include "gui/files/shown_config.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/settings.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
 #include "gui/shell/connection.h"
@@ -27,6 +28,7 @@ App::App(const QStringList &givenPorts, const QString &stableNameFolder)
     // an adapter comes or goes.
     const PortList given = makePortList({}, givenPorts);
     form1_->fillPorts(given.entries, given.selected);
+    form1_->setRecentAddresses(appSettings().value(setting::RecentAddresses).toStringList());
     // A moment after the first paint, so that the painted window reaches
     // the screen before the scan's 20 ms.
     ui::afterFirstPaint(form1_, [this] { QTimer::singleShot(15, this, &App::rescanPorts); });
@@ -38,6 +40,7 @@ App::App(const QStringList &givenPorts, const QString &stableNameFolder)
 
 void App::openOffline()
 {
+    connection_->cancelOpening();
     MainWindow *main = mainWindow();
     main->setOffline(true);
     form1_->hide();

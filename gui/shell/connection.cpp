@@ -2,12 +2,15 @@
 
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
+#include "core/link/network_line.h"
+#include "core/link/network_text.h"
 #include "core/link/open_failure_text.h"
 #include "gui/files/module_memory.h"
 #include "gui/model/sheet_model.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/engine_run.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/settings.h"
 #include "gui/kit/wait_window.h"
 #include "gui/shell/app.h"
 #include "gui/shell/main_window.h"
@@ -15,9 +18,32 @@
 
 namespace kx51 {
 
-Connection::Connection(App &app) : QObject(&app), app_(app)
+namespace {
+
+constexpr int KeptAddresses = 8;
+
+// An address that opened is offered again in the list next time.
+void rememberAddress(const QString &address)
 {
-    connect(app_.form1()->Command1, &QPushButton::clicked, this, &Connection::connectClicked);
+    QSettings settings = appSettings();
+    QStringList recent = settings.value(setting::RecentAddresses).toStringList();
+    recent.removeAll(address);
+    recent.prepend(address);
+    while (recent.size() > KeptAddresses)
+        recent.removeLast();
+    settings.setValue(setting::RecentAddresses, recent);
+}
+
+}  // namespace
+
+Connection::Connection(App &app) : QObject(&app), app_(app), network_(new NetworkLine(this))
+{
+    PortWindow *form1 = app_.form1();
+    connect(form1->Command1, &QPushButton::clicked, this, &Connection::connectClicked);
+    connect(form1, &PortWindow::cancelConnectingRequested, this, &Connection::cancelOpening);
+    connect(network_, &NetworkLine::opened, this, &Connection::networkOpened);
+    connect(network_, &NetworkLine::openFailed, this,
+            [this](const NetworkOpenResult &r) { networkFailed(r, network_->address()); });
 }
 
 void Connection::attach(MainWindow &main)
@@ -48,14 +74,37 @@ void Connection::connectClicked()
         stopProbing();
         app_.WaitHide();
     }
+    if (state_ == State::Opening)
+        form1->hideConnecting();
     state_ = State::Choosing;
     main->link()->clear();
+    QString typedError;
+    if (!form1->takeTypedAddress(typedError)) {
+        ask(form1, msg::portOpenFailure(typedError));
+        return;
+    }
     const QString path = form1->selectedPath();
+    if (looksLikeNetworkAddress(path)) {
+        QString error;
+        const std::optional<LineAddress> address = parseLineAddress(path, &error);
+        if (address)
+            openNetwork(*address, attempt);
+        else
+            ask(form1, msg::portOpenFailure(error));
+        return;
+    }
+    useSerialLine();
     const OpenResult opened = main->link()->port()->open(path);
     if (!opened.ok()) {
         reportOpenFailure(opened, path);
         return;
     }
+    lineOpened(attempt);
+}
+
+void Connection::lineOpened(quint64 attempt)
+{
+    PortWindow *form1 = app_.form1();
     state_ = State::Asking;
     const Answer answer = ask(form1, msg::confirmModuleReady());
     if (attempt != attempt_ || state_ != State::Asking) {
@@ -73,6 +122,66 @@ void Connection::connectClicked()
         state_ = State::Choosing;
     }
     app_.StatusBar_change();
+}
+
+void Connection::useSerialLine()
+{
+    network_->close();
+    FrameLink *link = app_.mainWindow()->link();
+    if (link->line() == link->port())
+        return;
+    link->setLine(nullptr);
+    link->setLengthAware(false);
+    link->setQuietMs(serialQuietMs_);
+}
+
+void Connection::openNetwork(const LineAddress &address, quint64 attempt)
+{
+    FrameLink *link = app_.mainWindow()->link();
+    link->port()->close();
+    if (link->line() != network_) {
+        serialQuietMs_ = link->quietMs();
+        link->setLine(network_);
+    }
+    // A server passes bytes on by its own timers and a network adds
+    // jitter: an answer ends at its last byte, and the address's quiet
+    // time only ends a frame that arrives cut.
+    link->setLengthAware(true);
+    link->setQuietMs(address.quietMs);
+    state_ = State::Opening;
+    openingAttempt_ = attempt;
+    app_.form1()->showConnecting(address.text);
+    network_->open(address);
+}
+
+void Connection::networkOpened()
+{
+    if (state_ != State::Opening) {
+        network_->close();
+        return;
+    }
+    app_.form1()->hideConnecting();
+    rememberAddress(network_->address().text);
+    lineOpened(openingAttempt_);
+}
+
+void Connection::networkFailed(const NetworkOpenResult &result, const LineAddress &address)
+{
+    if (state_ != State::Opening)
+        return;
+    state_ = State::Choosing;
+    app_.form1()->hideConnecting();
+    ask(app_.form1(), msg::portOpenFailure(text::networkOpenFailure(result, address)));
+}
+
+void Connection::cancelOpening()
+{
+    if (state_ != State::Opening)
+        return;
+    ++attempt_;
+    network_->close();
+    state_ = State::Choosing;
+    app_.form1()->hideConnecting();
 }
 
 void Connection::reportOpenFailure(const OpenResult &result, const QString &path)
@@ -115,7 +224,7 @@ void Connection::reselectPort()
     ++attempt_;
     state_ = State::Choosing;
     main->engine()->expectHandshake();
-    main->link()->port()->close();
+    main->link()->line()->close();
     main->hide();
     app_.form1()->show();
 }
@@ -135,8 +244,9 @@ void Connection::portLost(const QString &reason)
     main->link()->clear();
     main->hide();
     app_.form1()->show();
-    // Named as the status bar named it while connected.
-    ask(app_.form1(), msg::portLost(app_.form1()->selectedPath(), reason));
+    // Named as the status bar named it while connected: the port, or the
+    // network address.
+    ask(app_.form1(), msg::lineLost(main->link()->line()->name(), reason));
 }
 
 }  // namespace kx51

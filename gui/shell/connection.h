@@ -4,7 +4,11 @@
 // comes after the give-up), going back to the port list, and a port that
 // goes away while in use.
 //
-//   Choosing -> Asking (the confirmation box) -> Probing -> Connected
+//   Choosing -> [Opening] -> Asking (the confirmation box) -> Probing -> Connected
+//
+// Opening is a network line on its way (a name to look up, a connection,
+// the line settings): the port window says so and offers to stop it, and
+// the event loop runs on. A serial port opens at once, as it always has.
 //
 // Every press of "连 接" is an attempt with its own number; what waited on
 // the confirmation box goes on only when its attempt is still the current
@@ -21,12 +25,15 @@ namespace kx51 {
 class App;
 class EngineRun;
 class MainWindow;
+class NetworkLine;
+struct LineAddress;
+struct NetworkOpenResult;
 struct OpenResult;
 
 class Connection : public QObject {
     Q_OBJECT
 public:
-    enum class State { Choosing, Asking, Probing, Connected };
+    enum class State { Choosing, Opening, Asking, Probing, Connected };
 
     explicit Connection(App &app);
 
@@ -39,8 +46,18 @@ public:
     void connectClicked();
     // "设置串口"
     void reselectPort();
+    // "取消" while a network line opens.
+    void cancelOpening();
+
+    NetworkLine *networkLine() const { return network_; }
 
 private:
+    void openNetwork(const LineAddress &address, quint64 attempt);
+    void networkOpened();
+    void networkFailed(const NetworkOpenResult &result, const LineAddress &address);
+    void useSerialLine();
+    // The confirmation, the handshake and the status bar, once the line is open.
+    void lineOpened(quint64 attempt);
     void stopProbing();
     void handshakeEnded(const exchange::Engine::Result &result);
     void handshakeCompleted();
@@ -48,9 +65,12 @@ private:
     void reportOpenFailure(const OpenResult &result, const QString &path);
 
     App &app_;
+    NetworkLine *network_;
     EngineRun *handshake_ = nullptr;  // the handshake's runs on the main window's engine
     State state_ = State::Choosing;
     quint64 attempt_ = 0;
+    quint64 openingAttempt_ = 0;  // the press whose network line is opening
+    int serialQuietMs_ = 100;     // the serial line's quiet time, kept while a network line is used
 };
 
 }  // namespace kx51

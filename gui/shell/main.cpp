@@ -1,7 +1,9 @@
 // kx51: configure and service the KX51M0203 SMS alarm module.
 //   kx51 [--lang zh|en] [PORT...]
 //                    PORT: device paths to add to the port list (a pty, a
-//                    socat link); the first one is selected. --lang: the
+//                    socat link), or addresses of modules behind serial
+//                    device servers (tcp://HOST:PORT, rfc2217://HOST:PORT);
+//                    the first one is selected. --lang: the
 //                    language of this run, whatever the menu has chosen.
 #include "gui/shell/app.h"
 #include "gui/shell/language.h"
@@ -29,7 +31,8 @@ struct Options {
     {
         parser.setApplicationDescription(QStringLiteral("Configures and services the KX51M0203 SMS alarm module."));
         parser.addHelpOption();
-        parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("Serial device paths to add to the port list."),
+        parser.addPositionalArgument(QStringLiteral("port"), QStringLiteral("Serial device paths, or network addresses (tcp://HOST:PORT, "
+                                                                    "rfc2217://HOST:PORT), to add to the port list."),
                                      QStringLiteral("[port...]"));
         parser.addOption(exitWhenShown);
         parser.addOption(lang);

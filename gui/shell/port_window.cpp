@@ -1,5 +1,6 @@
 #include "gui/shell/port_window.h"
 
+#include "core/link/line_address.h"
 #include "core/link/port_list.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
@@ -52,7 +53,32 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     CommandOffline->setToolTip(tr("不连接模块，编辑参数并保存为配置文件"));
     CommandOffline->setGeometry(frame->x() + 12, frame->geometry().bottom() + 6, frame->width() - 24, 26);
     connect(CommandOffline, &QPushButton::clicked, this, &PortWindow::offlineRequested);
-    setFixedSize(width(), CommandOffline->geometry().bottom() + 8);
+
+    // A module behind a serial device server: its address (or a device
+    // path) typed here joins the list above. Enter connects.
+    const QRect addressRow(CommandOffline->x(), CommandOffline->geometry().bottom() + 6, CommandOffline->width(), 24);
+    AddressEdit = new QLineEdit(this);
+    AddressEdit->setObjectName(QStringLiteral("AddressEdit"));
+    AddressEdit->setPlaceholderText(tr("网络地址：tcp://主机:端口"));
+    AddressEdit->setToolTip(tr("串口服务器上的模块：\n"
+                               "tcp://主机:端口　　　原始 TCP（服务器原样转发字节）\n"
+                               "rfc2217://主机:端口　Telnet RFC 2217（本程序把串口设为 9600，8N1）\n"
+                               "IPv6 地址写在方括号中：tcp://[::1]:4001\n"
+                               "?quiet=毫秒：残缺的帧在静默多久后结束（默认 100）"));
+    AddressEdit->setGeometry(addressRow);
+    connect(AddressEdit, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+
+    const int cancelWidth = 50;
+    ConnectingLabel = new QLabel(this);
+    ConnectingLabel->setObjectName(QStringLiteral("ConnectingLabel"));
+    ConnectingLabel->setGeometry(addressRow.adjusted(0, 0, -cancelWidth - 4, 0));
+    ConnectingLabel->hide();
+    CommandCancel = new QPushButton(tr("取消"), this);
+    CommandCancel->setObjectName(QStringLiteral("CommandCancel"));
+    CommandCancel->setGeometry(addressRow.right() - cancelWidth + 1, addressRow.y(), cancelWidth, addressRow.height());
+    CommandCancel->hide();
+    connect(CommandCancel, &QPushButton::clicked, this, &PortWindow::cancelConnectingRequested);
+    setFixedSize(width(), addressRow.bottom() + 8);
 
     ui::centreOnScreen(this);
 }
@@ -76,6 +102,10 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
             tip = tip.isEmpty() ? p.stableName : p.stableName + QLatin1Char('\n') + tip;
         Combo1->setItemData(row, tip, Qt::ToolTipRole);
     }
+    for (const QString &address : addresses_) {
+        if (Combo1->findData(address, KeyRole) < 0)
+            listAddress(address);
+    }
     int kept = -1;
     if (chosenByHand) {
         Combo1->addItem(chosenText);
@@ -98,6 +128,76 @@ QString PortWindow::selectedPath() const
 bool PortWindow::selectedWasScanned() const
 {
     return Combo1->currentData(KeyRole).isValid() && !selectedPath().isEmpty() && !Combo1->currentData(GivenRole).toBool();
+}
+
+void PortWindow::setRecentAddresses(const QStringList &addresses)
+{
+    addresses_ = addresses;
+    for (const QString &address : addresses_) {
+        if (Combo1->findData(address, KeyRole) < 0)
+            listAddress(address);
+    }
+}
+
+void PortWindow::listAddress(const QString &address)
+{
+    Combo1->addItem(address, address);
+    const int row = Combo1->count() - 1;
+    Combo1->setItemData(row, address, KeyRole);
+    Combo1->setItemData(row, true, GivenRole);
+    Combo1->setItemData(row, address, Qt::ToolTipRole);  // the box may be narrower
+}
+
+bool PortWindow::takeTypedAddress(QString &error)
+{
+    const QString typed = AddressEdit->text().trimmed();
+    if (typed.isEmpty())
+        return true;
+    const std::optional<LineAddress> address = parseLineAddress(typed, &error);
+    if (!address)
+        return false;
+    if (!address->isNetwork()) {
+        // A device path typed by hand (a pty, a link made by socat) is put
+        // in as one given on the command line is.
+        if (!typed.startsWith(QLatin1Char('/'))) {
+            error = tr("%1 不是网络地址：应以 tcp:// 或 rfc2217:// 开头，如 tcp://192.168.1.20:4001。").arg(typed);
+            return false;
+        }
+        int row = Combo1->findText(typed);
+        if (row < 0) {
+            Combo1->addItem(typed);
+            row = Combo1->count() - 1;
+        }
+        Combo1->setCurrentIndex(row);
+        AddressEdit->clear();
+        return true;
+    }
+    if (!addresses_.contains(typed))
+        addresses_.prepend(typed);
+    int row = Combo1->findData(typed, KeyRole);
+    if (row < 0) {
+        listAddress(typed);
+        row = Combo1->count() - 1;
+    }
+    Combo1->setCurrentIndex(row);
+    AddressEdit->clear();
+    return true;
+}
+
+void PortWindow::showConnecting(const QString &address)
+{
+    ConnectingLabel->setText(tr("正在连接 %1 …").arg(address));
+    ConnectingLabel->setToolTip(ConnectingLabel->text());
+    AddressEdit->hide();
+    ConnectingLabel->show();
+    CommandCancel->show();
+}
+
+void PortWindow::hideConnecting()
+{
+    ConnectingLabel->hide();
+    CommandCancel->hide();
+    AddressEdit->show();
 }
 
 void PortWindow::closeEvent(QCloseEvent *e)

@@ -139,7 +139,10 @@ void CliPartsTest::portChosenWhenNoneIsGiven()
     for (const QString &path : present)
         machine << PortEntry{path, {}, {}, false};
     const PortChoice choice = choosePorts(given, {}, machine);
-    QCOMPARE(choice.ports, ports);
+    QStringList used;
+    for (const ChosenPort &port : choice.ports)
+        used << port.address;
+    QCOMPARE(used, ports);
     QCOMPARE(ports.isEmpty() ? choice.error : choice.note, said);
 }
 

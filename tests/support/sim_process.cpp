@@ -90,6 +90,23 @@ QList<QByteArray> SimProcess::requests() const
     return received;
 }
 
+QStringList SimProcess::notes(const QByteArray &kind) const
+{
+    QStringList found;
+    QFile file(logFile_);
+    if (!file.open(QIODevice::ReadOnly))
+        return found;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (!line.endsWith('\n'))
+            break;
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() > 2 && words[1] == kind)
+            found << QString::fromUtf8(words.mid(2).join(' '));
+    }
+    return found;
+}
+
 bool SimProcess::writeStateFile(const QString &path, const QJsonObject &state)
 {
     QSaveFile file(path);

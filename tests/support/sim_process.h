@@ -34,13 +34,16 @@ public:
     SimProcess(const SimProcess &) = delete;
     SimProcess &operator=(const SimProcess &) = delete;
 
-    QString path() const { return path_; }  // the terminal to open
+    QString path() const { return path_; }  // the terminal to open, or the address with --listen
     QString stateFile() const { return stateFile_; }
 
     // The state last saved, or the start state when nothing was saved yet.
     QJsonObject state() const;
     QList<LoggedFrame> log() const;
     QList<QByteArray> requests() const;  // just the requests received, in order
+    // The log's notes of one kind, in order: "line" gives the terminal's
+    // settings as requests found them ("9600 8N1"), "client" the clients.
+    QStringList notes(const QByteArray &kind) const;
 
     // SIGTERM, then waits for the exit. The state file and log stay readable.
     void stop();

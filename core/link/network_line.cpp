@@ -1,0 +1,269 @@
+#include "core/link/network_line.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cstring>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace kx51 {
+
+namespace {
+
+struct NetworkTexts {
+    Q_DECLARE_TR_FUNCTIONS(NetworkTexts)
+};
+
+// What a server says before it closes ("Port already in use") is kept up
+// to this much, for the message.
+constexpr qsizetype KeptServerWords = 200;
+
+void setIntOption(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof value); }
+
+}  // namespace
+
+QString serverClosedReason() { return NetworkTexts::tr("服务器关闭了连接，可能有另一个客户端接管了这个端口"); }
+
+NetworkLine::NetworkLine(QObject *parent) : Line(parent), socket_(new QTcpSocket(this))
+{
+    qRegisterMetaType<NetworkOpenResult>();
+    openTimer_.setSingleShot(true);
+    connect(&openTimer_, &QTimer::timeout, this, &NetworkLine::onOpenTimeout);
+    connect(socket_, &QTcpSocket::connected, this, &NetworkLine::onConnected);
+    connect(socket_, &QTcpSocket::readyRead, this, &NetworkLine::onReadyRead);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &NetworkLine::onError);
+}
+
+NetworkLine::~NetworkLine()
+{
+    // Nothing may reach a half-destroyed line from the socket's last signals.
+    socket_->disconnect(this);
+}
+
+void NetworkLine::open(const LineAddress &address, int timeoutMs)
+{
+    close();
+    address_ = address;
+    opening_ = true;
+    openTimer_.start(timeoutMs);
+    socket_->connectToHost(address.host, address.port);
+}
+
+void NetworkLine::close()
+{
+    ++generation_;
+    opening_ = false;
+    open_ = false;
+    openTimer_.stop();
+    socket_->abort();
+    inbox_.clear();
+    firstWords_.clear();
+    parser_ = {};
+    comPort_ = {};
+}
+
+bool NetworkLine::write(const QByteArray &bytes)
+{
+    if (!open_)
+        return false;
+    if (serverHasClosed()) {
+        // The kernel would take the frame and the server never see it.
+        loseLine(serverClosedReason());
+        return false;
+    }
+    const quint64 generation = generation_;
+    const QByteArray wire = address_.kind == LineAddress::Kind::Rfc2217 ? telnet::escape(bytes) : bytes;
+    const bool taken = socket_->write(wire) == wire.size();
+    // A frame leaves now, not on the next turn of the event loop.
+    socket_->flush();
+    return taken && open_ && generation == generation_;
+}
+
+qint64 NetworkLine::read(char *into, qint64 max)
+{
+    const qint64 n = std::min<qint64>(max, inbox_.size());
+    if (n <= 0)
+        return 0;
+    std::memcpy(into, inbox_.constData(), size_t(n));
+    inbox_.remove(0, n);
+    return n;
+}
+
+bool NetworkLine::serverHasClosed() const
+{
+    // An end of stream waiting unread (and nothing before it) means the
+    // server has closed; the socket learns it only on its next read.
+    const int fd = int(socket_->socketDescriptor());
+    char byte;
+    return fd >= 0 && socket_->bytesAvailable() == 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+void NetworkLine::onConnected()
+{
+    tuneSocket();
+    if (address_.kind == LineAddress::Kind::Rfc2217)
+        sendRaw(comPort_.start());  // some servers speak Telnet only after the client has
+    else
+        finishOpen({});
+}
+
+void NetworkLine::onReadyRead()
+{
+    const quint64 generation = generation_;
+    // Acknowledged at once: a server that holds its next bytes until the
+    // last are acknowledged (Nagle) would otherwise wait for the delayed
+    // acknowledgement, some 40 ms, in the middle of a short answer. The
+    // kernel drops this mode again by itself, so it is asked for each read.
+    if (const int fd = int(socket_->socketDescriptor()); fd >= 0)
+        setIntOption(fd, IPPROTO_TCP, TCP_QUICKACK, 1);
+    const QByteArray bytes = socket_->readAll();
+    if (address_.kind == LineAddress::Kind::RawTcp) {
+        if (open_)
+            inbox_ += bytes;
+        keepFirstWords(bytes);
+    } else {
+        QByteArray data;
+        QList<telnet::Command> commands;
+        parser_.feed(bytes, data, commands);
+        // Bytes before the line is set up belong to no frame, but what a
+        // server says there explains why it turns the client away (kept
+        // first: answering its commands may meet the closed connection).
+        // Bytes after the last acknowledgement, in the same read, are data.
+        if (opening_)
+            keepFirstWords(data);
+        qsizetype lineDataFrom = open_ ? 0 : data.size();
+        for (const telnet::Command &c : commands) {
+            const QByteArray reply = comPort_.handle(c);
+            if (!reply.isEmpty())
+                sendRaw(reply);
+            if (generation != generation_)
+                return;  // the answer met a dead connection
+            if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Ready) {
+                lineDataFrom = c.dataBefore;
+                finishOpen({});
+            } else if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Refused) {
+                finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
+                return;
+            }
+        }
+        if (open_)
+            inbox_ += data.mid(lineDataFrom);
+    }
+    if (open_ && generation == generation_ && !inbox_.isEmpty())
+        emit readyRead();
+}
+
+void NetworkLine::onError(QAbstractSocket::SocketError error)
+{
+    if (opening_) {
+        switch (error) {
+        case QAbstractSocket::HostNotFoundError:
+            finishOpen({NetworkFailure::NameNotFound, socket_->errorString()});
+            return;
+        case QAbstractSocket::ConnectionRefusedError:
+            finishOpen({NetworkFailure::Refused, socket_->errorString()});
+            return;
+        case QAbstractSocket::RemoteHostClosedError:
+            finishOpen({NetworkFailure::ClosedByServer, serverWords()});
+            return;
+        case QAbstractSocket::SocketTimeoutError:
+            finishOpen({NetworkFailure::TimedOut, socket_->errorString()});
+            return;
+        default:
+            finishOpen({NetworkFailure::Other, socket_->errorString()});
+            return;
+        }
+    }
+    if (!open_)
+        return;
+    if (error != QAbstractSocket::RemoteHostClosedError) {
+        loseLine(socket_->errorString());
+        return;
+    }
+    const QString words = serverWords();
+    loseLine(words.isEmpty() ? serverClosedReason() : NetworkTexts::tr("%1：%2").arg(serverClosedReason(), words));
+}
+
+void NetworkLine::onOpenTimeout()
+{
+    if (!opening_)
+        return;
+    const bool connected = socket_->state() == QAbstractSocket::ConnectedState;
+    finishOpen({connected ? NetworkFailure::SettingsUnanswered : NetworkFailure::TimedOut, {}});
+}
+
+void NetworkLine::finishOpen(const NetworkOpenResult &result)
+{
+    opening_ = false;
+    openTimer_.stop();
+    if (result.ok()) {
+        open_ = true;
+        firstWords_.clear();
+        later([this] { emit opened(); });
+        return;
+    }
+    close();
+    later([this, result] { emit openFailed(result); });
+}
+
+void NetworkLine::loseLine(const QString &reason)
+{
+    close();
+    later([this, reason] { emit lost(reason); });
+}
+
+void NetworkLine::later(const std::function<void()> &signal)
+{
+    // Whoever hears it may wait on the user; never inside a read or a
+    // write of the line. A later open or close makes it void.
+    const quint64 generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, signal, generation] {
+            if (generation == generation_)
+                signal();
+        },
+        Qt::QueuedConnection);
+}
+
+void NetworkLine::sendRaw(const QByteArray &bytes)
+{
+    socket_->write(bytes);
+    socket_->flush();
+}
+
+void NetworkLine::tuneSocket()
+{
+    // Frames go out whole and at once; a quiet line must still be watched.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    const int fd = int(socket_->socketDescriptor());
+    if (fd < 0)
+        return;
+    setIntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, KeepAliveIdleS);
+    setIntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, KeepAliveIntervalS);
+    setIntOption(fd, IPPROTO_TCP, TCP_KEEPCNT, KeepAliveProbes);
+    setIntOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, UserTimeoutMs);
+}
+
+void NetworkLine::keepFirstWords(const QByteArray &bytes)
+{
+    if (firstWords_.size() < KeptServerWords)
+        firstWords_ += bytes.left(KeptServerWords - firstWords_.size());
+}
+
+QString NetworkLine::serverWords() const
+{
+    // Printable words only: a module's frames are no message for the user.
+    const QString words = QString::fromUtf8(firstWords_).trimmed();
+    for (const QChar c : words) {
+        if (!c.isPrint() && !c.isSpace())
+            return {};
+    }
+    return words;
+}
+
+}  // namespace kx51

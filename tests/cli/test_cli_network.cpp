@@ -1,0 +1,203 @@
+// kx51ctl with modules behind serial device servers: the simulator serving
+// raw TCP itself, and ser2net serving the simulator's terminal over RFC 2217
+// (and raw TCP). Reads equal the terminal's, texts holding 0xFF arrive
+// whole, fleets go by name, and every failure is a port error.
+#include "cli_process.h"
+#include "core/config/config_json.h"
+#include "support/random_config.h"
+#include "support/ser2net_process.h"
+#include "support/sim_process.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kx51;
+using namespace kx51::test;
+
+namespace {
+const QStringList Listen{"--listen", "tcp://127.0.0.1:0"};
+}  // namespace
+
+class CliNetworkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readOverTheNetworkEqualsTheTerminal();
+    void textsHoldingFfArriveWhole_data();
+    void textsHoldingFfArriveWhole();
+    void fleetGoesByName();
+    void failuresArePortErrors_data();
+    void failuresArePortErrors();
+    void secondClientOfABusyPort_data();
+    void secondClientOfABusyPort();
+};
+
+void CliNetworkTest::readOverTheNetworkEqualsTheTerminal()
+{
+    SimProcess sim, listening(Listen);
+    Ser2netProcess server(sim.path());
+    QVERIFY2(server.isReady(), qPrintable(server.error()));
+    Kx51ctl ctl;
+    const auto read = [&ctl](const QString &port) {
+        const CliResult r = ctl.run({"read", "--no-phones", "--port", port});
+        if (r.exitCode != 0)
+            qWarning() << port << r.errText();
+        return r.exitCode == 0 ? r.json() : QJsonObject();
+    };
+    const QJsonObject overTerminal = read(sim.path());
+    QVERIFY(!overTerminal.isEmpty());
+
+    // ser2net opens the terminal at 115200: only the settings made over
+    // RFC 2217 bring it to the module's 9600 8N1 before the first request.
+    QCOMPARE(read(server.rfc2217Address()), overTerminal);
+    QCOMPARE(sim.notes("line").value(sim.notes("line").size() - 1), QStringLiteral("9600 8N1"));
+    QCOMPARE(read(server.rawAddress()), overTerminal);
+    QCOMPARE(sim.notes("line").value(sim.notes("line").size() - 1), QStringLiteral("115200 8N1"));
+
+    QCOMPARE(read(listening.path()), overTerminal);
+}
+
+void CliNetworkTest::textsHoldingFfArriveWhole_data()
+{
+    QTest::addColumn<bool>("throughSer2net");
+    QTest::newRow("raw TCP") << false;
+    QTest::newRow("RFC 2217") << true;
+}
+
+void CliNetworkTest::textsHoldingFfArriveWhole()
+{
+    QFETCH(bool, throughSer2net);
+    SimProcess sim(throughSer2net ? QStringList{"--blank"} : QStringList{"--blank"} + Listen);
+    std::unique_ptr<Ser2netProcess> server;
+    QString port = sim.path();
+    if (throughSer2net) {
+        server = std::make_unique<Ser2netProcess>(sim.path());
+        QVERIFY2(server->isReady(), qPrintable(server->error()));
+        port = server->rfc2217Address();
+    }
+    // "！" is U+FF01 and "（" U+FF08, "ÿ" U+00FF and "仿" U+4EFF: each puts
+    // an FF byte in its frame, which Telnet must double.
+    ModuleConfig wanted = factoryConfig();
+    wanted.channels[0].text = QStringLiteral("水位过高！");
+    wanted.channels[5].text = QStringLiteral("ÿ仿（停）");
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeJsonFile(dir.filePath("file.json"), configToJson(wanted), error));
+    Kx51ctl ctl;
+    const CliResult r = ctl.run({"write", dir.filePath("file.json"), "--port", port});
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QCOMPARE(configOfState(sim.state()), wanted);
+}
+
+void CliNetworkTest::fleetGoesByName()
+{
+    SimProcess pump(QStringList{"--blank"} + Listen), coldRoom(QStringList{"--blank"} + Listen),
+        unnamed(QStringList{"--blank"} + Listen);
+    ModuleConfig wanted = factoryConfig();
+    wanted.alarmInterval = 30;
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeJsonFile(dir.filePath("file.json"), configToJson(wanted), error));
+    QFile list(dir.filePath("ports.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(QStringLiteral("# 泵站\n3号泵站 %1\n 冷库 二号  %2 \n").arg(pump.path(), coldRoom.path()).toUtf8());
+    list.close();
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run(
+        {"write", dir.filePath("file.json"), "--json", "--ports-from", list.fileName(), "--port", unnamed.path()});
+
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QStringList seen;
+    for (const QJsonValue &m : r.json()["modules"].toArray())
+        seen << m["port"].toString() + '|' + m["address"].toString() + '|' + m["status"].toString();
+    QCOMPARE(seen, (QStringList{unnamed.path() + "||ok", "3号泵站|" + pump.path() + "|ok", "冷库 二号|" + coldRoom.path() + "|ok"}));
+    for (const SimProcess *sim : {&pump, &coldRoom, &unnamed})
+        QCOMPARE(configOfState(sim->state()), wanted);
+
+    // Files are named after the name, else the address: a colon kept, no slash.
+    const QString unnamedFile = "tcp-127.0.0.1:" + unnamed.path().section(':', -1) + '-';
+    for (const QString &folder : {QStringLiteral("logs"), QStringLiteral("backups")}) {
+        QStringList prefixes;
+        for (const QString &path : ctl.filesIn(folder)) {
+            const QString file = QFileInfo(path).fileName();
+            prefixes << file.left(file.indexOf(QRegularExpression("-\\d{8}-")) + 1);
+        }
+        prefixes.sort();
+        QCOMPARE(prefixes, (QStringList{"3号泵站-", unnamedFile, "冷库-二号-"}));
+    }
+
+    // The table names them too.
+    const CliResult table = ctl.run({"write", dir.filePath("file.json"), "--ports-from", list.fileName()});
+    QCOMPARE(table.exitCode, 0);
+    QVERIFY2(table.outText().contains(QRegularExpression("\\n3号泵站\\s+成功")), qPrintable(table.outText()));
+    QVERIFY2(table.outText().contains(QRegularExpression("\\n冷库 二号\\s+成功")), qPrintable(table.outText()));
+}
+
+void CliNetworkTest::failuresArePortErrors_data()
+{
+    QTest::addColumn<QString>("server");  // what is at the address
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("nothing listens") << "none" << "tcp" << 3 << "拒绝了连接";
+    QTest::newRow("raw TCP spoken to as RFC 2217") << "simulator" << "rfc2217" << 3 << "这个端口可能是原始 TCP 端口";
+    QTest::newRow("accepts, the module never answers") << "silent simulator" << "tcp" << 4 << "模块无应答";
+    QTest::newRow("not an address") << "none" << "tcp:/" << 2 << "网络地址";
+}
+
+void CliNetworkTest::failuresArePortErrors()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, scheme);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    std::unique_ptr<SimProcess> sim;
+    QString hostPort = QStringLiteral("127.0.0.1:%1").arg(freeLoopbackPort());
+    if (server != "none") {
+        sim = std::make_unique<SimProcess>(server == "silent simulator" ? QStringList{"--silent"} + Listen : Listen);
+        hostPort = sim->path().section('/', -1);
+    }
+    Kx51ctl ctl;
+    const CliResult r = ctl.run({"read", "--no-phones", "--port", scheme + "://" + hostPort});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.errText().contains(told), qPrintable(r.errText()));
+    if (sim)
+        QVERIFY(sim->requests().isEmpty() == (scheme == "rfc2217"));
+}
+
+void CliNetworkTest::secondClientOfABusyPort_data()
+{
+    QTest::addColumn<bool>("kickOldUser");
+    QTest::newRow("turned away") << false;
+    QTest::newRow("takes the port over") << true;
+}
+
+void CliNetworkTest::secondClientOfABusyPort()
+{
+    // ser2net serves one client a port; a second is turned away with a word,
+    // or, with kickolduser, takes the port and the first is cut off.
+    QFETCH(bool, kickOldUser);
+    SimProcess sim;
+    Ser2netProcess server(sim.path(), kickOldUser ? QStringList{"kickolduser: true"} : QStringList{});
+    QVERIFY2(server.isReady(), qPrintable(server.error()));
+    Kx51ctl first, second;
+    first.start({"read", "--no-phones", "--port", server.rfc2217Address()});
+    QVERIFY(QTest::qWaitFor([&] { return sim.requests().size() >= 3; }, 10000));
+    const CliResult late = second.run({"read", "--no-phones", "--port", server.rfc2217Address()});
+    const CliResult early = first.wait();
+
+    const CliResult &cut = kickOldUser ? early : late;
+    const CliResult &whole = kickOldUser ? late : early;
+    QCOMPARE(whole.exitCode, 0);
+    QCOMPARE((diff(configOfState(whole.json()), configOfState(sim.state())) & FieldSet::settings()).size(), 0);
+    QCOMPARE(cut.exitCode, 3);
+    const QString told = kickOldUser ? QStringLiteral("与模块的网络连接已断开（服务器关闭了连接，可能有另一个客户端接管了这个端口）")
+                                     : QStringLiteral("接受连接后随即关闭了它（服务器说：“Port already in use”）");
+    QVERIFY2(cut.errText().contains(told), qPrintable(cut.errText()));
+}
+
+QTEST_GUILESS_MAIN(CliNetworkTest)
+#include "test_cli_network.moc"
