@@ -39,7 +39,7 @@ build=build-release
 if [ ! -f "$build/CMakeCache.txt" ]; then
   echo "Configuring the build in $build (first run only)..." >&2
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-  echo "Building kx51, the simulator and kx51ctl: the first time takes a while (27 minutes measured on two busy cores)..." >&2
+  echo "Building kx51, the simulator and kx51ctl: the first time takes some minutes (about 4 on two idle cores, far more on busy ones)..." >&2
 fi
 cmake --build "$build" -j"$(nproc)" --target programs | show_progress
 
