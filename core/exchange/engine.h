@@ -82,7 +82,6 @@ public:
     bool busy() const { return state_ != State::Idle && state_ != State::Unanswered; }
     State state() const { return state_; }
     const Plan &plan() const { return plan_; }
-    int stepIndex() const { return index_; }
     // The interval the pace's step timer holds now: the pause the last step
     // paced by it set (0 for a pace without a step timer).
     int paceIntervalMs(Pace pace) const;
