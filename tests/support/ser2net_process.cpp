@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTcpServer>
 
@@ -14,9 +15,19 @@ constexpr int StopTimeoutMs = 5000;
 
 quint16 freeLoopbackPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    // Below the kernel's range of ephemeral ports, so no client connection
+    // made meanwhile (by this test or one running beside it) can be given
+    // the port before its server binds it.
+    int ephemeralStart = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly))
+        ephemeralStart = qBound(2048, range.readAll().simplified().split(' ').value(0).toInt(), 65535);
+    for (;;) {
+        const auto port = quint16(QRandomGenerator::global()->bounded(1024, ephemeralStart));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
 }
 
 bool listensOnLoopback(quint16 port)
@@ -48,8 +59,21 @@ Ser2netProcess::Ser2netProcess(const QString &device, const QStringList &options
         error_ = QStringLiteral("ser2net is not installed (./test.sh installs the package)");
         return;
     }
-    rfc2217Port_ = freeLoopbackPort();
-    rawPort_ = freeLoopbackPort();
+    // Another test may take a port between its choice and ser2net's bind;
+    // ser2net then stays up and says so, and a new pair of ports is tried.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        rfc2217Port_ = freeLoopbackPort();
+        do
+            rawPort_ = freeLoopbackPort();
+        while (rawPort_ == rfc2217Port_);
+        if (start(device, options) || !error_.contains(QStringLiteral("Address already in use")))
+            return;
+        stop();
+    }
+}
+
+bool Ser2netProcess::start(const QString &device, const QStringList &options)
+{
     QString yaml = QStringLiteral("%YAML 1.1\n---\n");
     const auto connection = [&](const QString &name, const QString &accepter) {
         yaml += QStringLiteral("connection: &%1\n  accepter: %2\n  connector: serialdev(nouucplock),%3,115200n81,local\n")
@@ -63,20 +87,40 @@ Ser2netProcess::Ser2netProcess(const QString &device, const QStringList &options
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) || file.write(yaml.toUtf8()) < 0) {
         error_ = QStringLiteral("cannot write %1").arg(config);
-        return;
+        return false;
     }
     file.close();
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(executable(), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config,
                                   QStringLiteral("-P"), dir_.filePath(QStringLiteral("ser2net.pid"))});
+    QByteArray output;
+    const auto bindFailed = [&] { return output.contains("Unable to startup network port"); };
     const QDeadlineTimer deadline(StartTimeoutMs);
-    while (process_.state() != QProcess::NotRunning && !deadline.hasExpired()
+    while (process_.state() != QProcess::NotRunning && !deadline.hasExpired() && !bindFailed()
            && !(listensOnLoopback(rfc2217Port_) && listensOnLoopback(rawPort_))) {
         process_.waitForFinished(20);
+        output += process_.readAll();
     }
+    output += process_.readAll();
     ready_ = process_.state() == QProcess::Running && listensOnLoopback(rfc2217Port_) && listensOnLoopback(rawPort_);
-    if (!ready_)
-        error_ = QStringLiteral("ser2net did not start: %1").arg(QString::fromLocal8Bit(process_.readAll()));
+    if (ready_)
+        return true;
+    // Everything known, so a failure can be understood from the log alone.
+    QString state;
+    if (process_.state() == QProcess::NotRunning)
+        state = QStringLiteral("exited with %1").arg(process_.exitCode());
+    else if (bindFailed())
+        state = QStringLiteral("could not bind");
+    else
+        state = QStringLiteral("still not listening after %1 ms").arg(StartTimeoutMs);
+    error_ = QStringLiteral("ser2net did not start (%1; port %2 %3, port %4 %5): %6")
+                 .arg(state)
+                 .arg(rfc2217Port_)
+                 .arg(listensOnLoopback(rfc2217Port_) ? QStringLiteral("listening") : QStringLiteral("not listening"))
+                 .arg(rawPort_)
+                 .arg(listensOnLoopback(rawPort_) ? QStringLiteral("listening") : QStringLiteral("not listening"))
+                 .arg(output.isEmpty() ? QStringLiteral("no output") : QString::fromLocal8Bit(output).trimmed());
+    return false;
 }
 
 Ser2netProcess::~Ser2netProcess() { stop(); }

@@ -37,6 +37,8 @@ public:
     static QString executable();
 
 private:
+    bool start(const QString &device, const QStringList &options);
+
     QTemporaryDir dir_;
     QProcess process_;
     quint16 rfc2217Port_ = 0;
