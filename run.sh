@@ -14,26 +14,7 @@ cd "$(dirname "$0")"
 scripts/ensure-packages.sh cmake g++ make qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools \
   fonts-wqy-microhei qt6-translations-l10n
 
-# Says how far the build has come, on one line of stderr, while it
-# compiles: one figure for the three programs together, which only grows; a
-# build with nothing to do says nothing.
-show_progress() {
-  local shown=-1 line percent
-  while IFS= read -r line; do
-    case "$line" in
-      "["*"%] "*)
-        percent=${line#[}
-        percent=${percent%%%]*}
-        percent=$((10#${percent// /}))
-        if [ "$percent" -gt "$shown" ]; then
-          shown=$percent
-          printf '\rBuilding kx51, kx51-sim and kx51ctl: %3d%%' "$shown" >&2
-        fi
-        ;;
-    esac
-  done
-  if [ "$shown" -ge 0 ]; then printf '\rBuilt kx51, kx51-sim and kx51ctl.          \n' >&2; fi
-}
+source scripts/build-progress.sh
 
 build=build-release
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -41,7 +22,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   echo "Building kx51, the simulator and kx51ctl: the first time takes some minutes (about 4 on two idle cores, far more on busy ones)..." >&2
 fi
-cmake --build "$build" -j"$(nproc)" --target programs | show_progress
+cmake --build "$build" -j"$(nproc)" --target programs | show_progress "Building kx51, kx51-sim and kx51ctl"
 
 if [ $# -gt 0 ]; then
   exec "$build/kx51" "$@"

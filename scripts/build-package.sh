@@ -16,7 +16,8 @@ build="build-package"
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get "$1"; }
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target kx51 kx51-sim kx51ctl
+source scripts/build-progress.sh
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target programs | show_progress "Building the package's programs"
 rm -f "$build"/kx51_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$PWD/$build"/kx51_*.deb

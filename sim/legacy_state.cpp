@@ -5,7 +5,6 @@
 #include "sim/module_state.h"
 #include "core/protocol/codes.h"
 
-#include <optional>
 
 namespace kx51::sim {
 
@@ -28,8 +27,8 @@ QJsonValue analogVolts(const QJsonValue &byte) { return volts(tenthsFromAnalogBy
 QJsonArray channelsFrom(const QJsonObject &json)
 {
     const QJsonArray old = json.contains("channels") ? listValue(json["channels"], "channels", ChannelCount) : QJsonArray();
-    const std::optional<int> levels =
-        json.contains("levelMask") ? std::optional<int>(byteValue(json["levelMask"], "levelMask")) : std::nullopt;
+    const bool hasLevels = json.contains("levelMask");
+    const int levels = hasLevels ? byteValue(json["levelMask"], "levelMask") : 0;
     const QJsonArray thresholds = json.contains("thresholds") ? byteList(json, "thresholds", ThresholdCount) : QJsonArray();
     QJsonArray channels;
     for (int i = 0; i < ChannelCount; ++i) {
@@ -39,8 +38,8 @@ QJsonArray channelsFrom(const QJsonObject &json)
             channel = objectValue(old[i], where);
             onlyKnownKeys(channel, where, {"enabled", "relay", "numbers", "text"});
         }
-        if (levels && isDigitalChannel(i))
-            channel["level"] = (*levels >> i & 1) ? "high" : "low";
+        if (hasLevels && isDigitalChannel(i))
+            channel["level"] = (levels >> i & 1) ? "high" : "low";
         if (!thresholds.isEmpty() && !isDigitalChannel(i))
             channel["threshold"] = analogVolts(thresholds[i - DigitalChannelCount]);
         channels.append(channel);
