@@ -1,5 +1,5 @@
-// The rules a configuration's values must keep, one table for every field
-// kind and three ranges:
+// The rules a configuration's values must keep, in three ranges (each
+// kind's limits stand in its row of the table of field kinds):
 //   Writable  what a user may enter: the sheet's checks, a file to write;
 //   Carried   what a set request can carry: the encoders keep a value
 //             inside it, and a module reads nothing outside it;
@@ -17,13 +17,7 @@ namespace kx51 {
 
 enum class Range { Writable, Carried, Module };
 
-// Numbers: the value's limits in the unit the configuration keeps it in
-// (tenths of a volt for thresholds and the window coefficient); alarm
-// texts: their length in UTF-16 units; phone numbers: their digits.
-struct Limits {
-    int low = 0;
-    int high = 0;
-};
+// A kind's limits in a range (field_kinds.h says what they count).
 Limits limits(FieldKind kind, Range range);
 
 // A value kept inside what a set request can carry: the nearest limit for
