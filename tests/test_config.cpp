@@ -33,6 +33,8 @@ class ConfigTest : public QObject {
     Q_OBJECT
 private slots:
     void fieldsAreNamedInTheSheetsWords();
+    void eachKindNamesShowsAndStoresItsValue_data();
+    void eachKindNamesShowsAndStoresItsValue();
     void diffAndCopyFollowTheFields();
     void fileRoundTripIsByteStable();
     void partialFileGivesOnlyItsFields();
@@ -79,6 +81,75 @@ void ConfigTest::fieldsAreNamedInTheSheetsWords()
     QCOMPARE(valueText(c, {FieldKind::Numbers, 1}), QString("无"));
     QCOMPARE(valueText(c, {FieldKind::WindowCoefficient}), QString("1.0V"));
     QCOMPARE(valueText(c, {FieldKind::AlarmInterval}), QString("5min"));
+}
+
+// One row per kind of field: its name, where a file keeps it, how the sheet
+// writes its value and how the file holds it. A value set alone differs
+// from the factory's in that field only, and comes back from its file.
+void ConfigTest::eachKindNamesShowsAndStoresItsValue_data()
+{
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<SetValue>("set");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("json");
+    const auto row = [](const char *kind, FieldId f, SetValue set, const char *name, const char *path,
+                        const char *text, const char *json) {
+        QTest::newRow(kind) << f << set << QString(name) << QString(path) << QString(text) << QByteArray(json);
+    };
+    row("enabled", {FieldKind::Enabled, 2}, [](ModuleConfig &c) { c.channels[2].enabled = true; }, "DI3 通道有效",
+        "channels[2].enabled", "是", "true");
+    row("level", {FieldKind::Level, 0}, [](ModuleConfig &c) { c.channels[0].highLevel = true; }, "DI1 报警电平",
+        "channels[0].level", "高", R"("high")");
+    row("threshold", {FieldKind::Threshold, 4}, [](ModuleConfig &c) { c.channels[4].threshold = 25; },
+        "AI1高 报警电平", "channels[4].threshold", "2.5V", "2.5");
+    row("relay", {FieldKind::Relay, 11}, [](ModuleConfig &c) { c.channels[11].relay = 3; }, "AI4低 报警继电器",
+        "channels[11].relay", "继电器3", "3");
+    row("numbers", {FieldKind::Numbers, 5}, [](ModuleConfig &c) { c.channels[5].numbers = 0x8003; },
+        "AI2高 报警号码", "channels[5].numbers", "1、2、16", "[1,2,16]");
+    row("text", {FieldKind::Text, 1}, [](ModuleConfig &c) { c.channels[1].text = "1号门被打开"; }, "DI2 报警信息",
+        "channels[1].text", "1号门被打开", R"("1号门被打开")");
+    row("count", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 7; }, "报警次数", "alarmCount", "7",
+        "7");
+    row("interval", {FieldKind::AlarmInterval}, [](ModuleConfig &c) { c.alarmInterval = 10; }, "报警时间间隔",
+        "alarmInterval", "10min", "10");
+    row("coefficient", {FieldKind::WindowCoefficient}, [](ModuleConfig &c) { c.windowCoefficient = 15; }, "窗口系数",
+        "windowCoefficient", "1.5V", "1.5");
+    row("delay", {FieldKind::DebounceDelay}, [](ModuleConfig &c) { c.debounceDelay = 2; }, "抖动延时",
+        "debounceDelay", "2s", "2");
+    row("phone", {FieldKind::Phone, 8}, [](ModuleConfig &c) { c.phones[8] = "13912345678"; }, "号码9", "phones[8]",
+        "13912345678", R"("13912345678")");
+}
+
+void ConfigTest::eachKindNamesShowsAndStoresItsValue()
+{
+    QFETCH(FieldId, field);
+    QFETCH(SetValue, set);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, json);
+    ModuleConfig c = factoryConfig();
+    set(c);
+    QCOMPARE(fieldName(field), name);
+    QCOMPARE(jsonPath(field), path);
+    QCOMPARE(valueText(c, field), text);
+    QCOMPARE(diff(factoryConfig(), c), FieldSet({field}));
+
+    // The value where the path says, in the file's own words.
+    QJsonValue at = configToJson(c);
+    for (const QString &step : path.split('.')) {
+        const QString key = step.section('[', 0, 0);
+        at = at.toObject()[key];
+        if (step.contains('['))
+            at = at.toArray()[step.section('[', 1).chopped(1).toInt()];
+    }
+    QCOMPARE(QJsonDocument(QJsonArray{at}).toJson(QJsonDocument::Compact), "[" + json + "]");
+    QString error;
+    const auto doc = configFromJson(configToJson(c), {}, error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->config, c);
 }
 
 void ConfigTest::diffAndCopyFollowTheFields()
