@@ -46,6 +46,8 @@ private slots:
     void onlySmallRegularFilesAreRead();
     void syntaxErrorsNameLineAndColumn_data();
     void syntaxErrorsNameLineAndColumn();
+    void keysGivenTwiceAreRefusedByName_data();
+    void keysGivenTwiceAreRefusedByName();
     void privateFilesAreTheOwnersAlone();
     void unwritablePathsSayWhy_data();
     void unwritablePathsSayWhy();
@@ -273,7 +275,13 @@ void ConfigTest::refusedFilesNameTheValue_data()
         << "channels[0].channel：第1个通道应为 DI1";
     QTest::newRow("text of 21")
         << QByteArray(R"({"format": 2, "channels": [{"text": "123456789012345678901"},{},{},{},{},{},{},{},{},{},{},{}]})")
-        << "channels[0].text：报警信息最多20个字符";
+        << "channels[0].text：报警信息最多20个字符（现有21个）";
+    QTest::newRow("eleven emoji")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "😀😀😀😀😀😀😀😀😀😀😀"},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].text：报警信息最多20个字符（现有11个；表情符号等字符每个占两个字符的位置，共占22个）";
+    QTest::newRow("six flags")  // a flag is two characters of four units, shown as one
+        << QByteArray(R"({"format": 2, "channels": [{},{"text": "🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳"},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[1].text：报警信息最多20个字符（现有6个；表情符号等字符每个占两个或更多字符的位置，共占24个）";
     QTest::newRow("phone not mobile")
         << QByteArray(R"({"format": 2, "phones": ["12345678901","","","","","","","","","","","","","","",""]})")
         << "phones[0]：号码1应为以13、15或18开头的11位数字";
@@ -370,6 +378,33 @@ void ConfigTest::syntaxErrorsNameLineAndColumn()
 
 // Backups and the simulator's state are the owner's alone, also when an
 // older, looser file is written over.
+// A key given twice in one object is refused with its place and the line it
+// comes again on, however it is written; the same key in two objects is fine.
+void ConfigTest::keysGivenTwiceAreRefusedByName_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");  // empty: read
+    QTest::newRow("at the top") << QByteArray("{\"format\": 2,\n \"alarmCount\": 3,\n \"alarmCount\": 4}")
+                                << "alarmCount：重复的键（第 3 行再次出现）";
+    QTest::newRow("in a channel")
+        << QByteArray(R"({"format": 2, "channels": [{},{},{},{"text": "前门", "relay": 1, "text": "后门"},{},{},{},{},{},{},{},{}]})")
+        << "channels[3].text：重复的键（第 1 行再次出现）";
+    QTest::newRow("written with an escape") << QByteArray(R"({"format": 2, "phones": [], "\u0070hones": []})")
+                                            << "phones：重复的键（第 1 行再次出现）";
+    QTest::newRow("a key inside a text") << QByteArray(R"({"format": 2, "x": "\"format\": 3"})") << "";
+    QTest::newRow("one key in two channels")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "a"}, {"text": "a", "x": {"text": 1}}]})") << "";
+}
+
+void ConfigTest::keysGivenTwiceAreRefusedByName()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    QString got;
+    QCOMPARE(jsonObjectFromBytes(json, got).has_value(), error.isEmpty());
+    QCOMPARE(got, error);
+}
+
 void ConfigTest::privateFilesAreTheOwnersAlone()
 {
     QTemporaryDir dir;

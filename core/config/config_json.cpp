@@ -1,5 +1,7 @@
 #include "core/config/config_json.h"
 
+#include "core/config/json_keys.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -296,6 +298,10 @@ std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray &bytes, QString 
     }
     if (!doc.isObject()) {
         error = ConfigFile::tr("应为一个 JSON 对象");
+        return std::nullopt;
+    }
+    if (const auto twice = firstDuplicateKey(bytes)) {
+        error = ConfigFile::tr("%1：重复的键（第 %2 行再次出现）").arg(twice->path).arg(twice->line);
         return std::nullopt;
     }
     return doc.object();

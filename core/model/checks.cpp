@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace kx51 {
@@ -92,12 +93,33 @@ QString ruleText(FieldId f, Range range)
     case ValueForm::Volts:
         return ConfigFile::tr("%1应为%2V到%3V之间、最多一位小数的数值").arg(name, tenthsText(l.low), tenthsText(l.high));
     case ValueForm::Relay: return ConfigFile::tr("%1应为0（无）到%2").arg(name).arg(l.high);
-    case ValueForm::Text: return ConfigFile::tr("%1最多%2个字符").arg(name).arg(l.high);
+    case ValueForm::Text: return ConfigFile::tr("%1最多%2个字符").arg(name).arg(AlarmTextChars);
     case ValueForm::Digits:
         return range == Range::Writable ? ConfigFile::tr("%1应为以13、15或18开头的11位数字").arg(name)
                                         : ConfigFile::tr("%1应为11位数字").arg(name);
     default: return ConfigFile::tr("%1应为%2到%3之间的整数").arg(name).arg(l.low).arg(l.high);
     }
+}
+
+// Named by what can be written in every range: a module's answer may show
+// a 21st unit, but no file or box can write one, and a user told of two
+// limits could not tell which holds.
+QString textLengthText(FieldId f, const QString &text)
+{
+    int seen = 0;
+    qsizetype widest = 1;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary()) {
+        ++seen;
+        widest = std::max(widest, to - from);
+    }
+    const QString name = fieldLabel(f).field;
+    if (widest == 1)
+        return ConfigFile::tr("%1最多%2个字符（现有%3个）").arg(name).arg(AlarmTextChars).arg(seen);
+    const QString wide = widest == 2
+        ? ConfigFile::tr("%1最多%2个字符（现有%3个；表情符号等字符每个占两个字符的位置，共占%4个）")
+        : ConfigFile::tr("%1最多%2个字符（现有%3个；表情符号等字符每个占两个或更多字符的位置，共占%4个）");
+    return wide.arg(name).arg(AlarmTextChars).arg(seen).arg(text.size());
 }
 
 QList<Problem> checkFields(const ModuleConfig &c, const FieldSet &fields, Range range)
@@ -115,7 +137,7 @@ QList<Problem> checkFields(const ModuleConfig &c, const FieldSet &fields, Range 
         const Bound &b = bound(f.kind, range);
         const int v = numberOf(c, f);
         if (v < b.limits.low || v > b.limits.high || (isText(f.kind) && !matches(b.pattern, text)))
-            problems.append({f, ruleText(f, range)});
+            problems.append({f, k.form == ValueForm::Text ? textLengthText(f, text) : ruleText(f, range)});
     }
     return problems;
 }

@@ -40,6 +40,11 @@ QList<Problem> checkFields(const ModuleConfig &config, const FieldSet &fields, R
 // The rule of one field: "报警次数应为1到15的整数".
 QString ruleText(FieldId field, Range range);
 
+// What to say of an alarm text too long to write, counting characters as
+// the user sees them: an emoji is one character but two of the twenty
+// UTF-16 units a set request carries, which the text then explains.
+QString textLengthText(FieldId field, const QString &text);
+
 // An alarm text may hold no control character (U+0000 to U+001F, U+007F),
 // and what to say when it does: "DI1 报警信息不能含控制字符…".
 bool hasControlCharacter(const QString &text);
