@@ -33,6 +33,8 @@ class ConfigTest : public QObject {
     Q_OBJECT
 private slots:
     void fieldsAreNamedInTheSheetsWords();
+    void eachKindNamesShowsAndStoresItsValue_data();
+    void eachKindNamesShowsAndStoresItsValue();
     void diffAndCopyFollowTheFields();
     void fileRoundTripIsByteStable();
     void partialFileGivesOnlyItsFields();
@@ -44,6 +46,8 @@ private slots:
     void onlySmallRegularFilesAreRead();
     void syntaxErrorsNameLineAndColumn_data();
     void syntaxErrorsNameLineAndColumn();
+    void keysGivenTwiceAreRefusedByName_data();
+    void keysGivenTwiceAreRefusedByName();
     void privateFilesAreTheOwnersAlone();
     void unwritablePathsSayWhy_data();
     void unwritablePathsSayWhy();
@@ -79,6 +83,75 @@ void ConfigTest::fieldsAreNamedInTheSheetsWords()
     QCOMPARE(valueText(c, {FieldKind::Numbers, 1}), QString("无"));
     QCOMPARE(valueText(c, {FieldKind::WindowCoefficient}), QString("1.0V"));
     QCOMPARE(valueText(c, {FieldKind::AlarmInterval}), QString("5min"));
+}
+
+// One row per kind of field: its name, where a file keeps it, how the sheet
+// writes its value and how the file holds it. A value set alone differs
+// from the factory's in that field only, and comes back from its file.
+void ConfigTest::eachKindNamesShowsAndStoresItsValue_data()
+{
+    QTest::addColumn<FieldId>("field");
+    QTest::addColumn<SetValue>("set");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("json");
+    const auto row = [](const char *kind, FieldId f, SetValue set, const char *name, const char *path,
+                        const char *text, const char *json) {
+        QTest::newRow(kind) << f << set << QString(name) << QString(path) << QString(text) << QByteArray(json);
+    };
+    row("enabled", {FieldKind::Enabled, 2}, [](ModuleConfig &c) { c.channels[2].enabled = true; }, "DI3 通道有效",
+        "channels[2].enabled", "是", "true");
+    row("level", {FieldKind::Level, 0}, [](ModuleConfig &c) { c.channels[0].highLevel = true; }, "DI1 报警电平",
+        "channels[0].level", "高", R"("high")");
+    row("threshold", {FieldKind::Threshold, 4}, [](ModuleConfig &c) { c.channels[4].threshold = 25; },
+        "AI1高 报警电平", "channels[4].threshold", "2.5V", "2.5");
+    row("relay", {FieldKind::Relay, 11}, [](ModuleConfig &c) { c.channels[11].relay = 3; }, "AI4低 报警继电器",
+        "channels[11].relay", "继电器3", "3");
+    row("numbers", {FieldKind::Numbers, 5}, [](ModuleConfig &c) { c.channels[5].numbers = 0x8003; },
+        "AI2高 报警号码", "channels[5].numbers", "1、2、16", "[1,2,16]");
+    row("text", {FieldKind::Text, 1}, [](ModuleConfig &c) { c.channels[1].text = "1号门被打开"; }, "DI2 报警信息",
+        "channels[1].text", "1号门被打开", R"("1号门被打开")");
+    row("count", {FieldKind::AlarmCount}, [](ModuleConfig &c) { c.alarmCount = 7; }, "报警次数", "alarmCount", "7",
+        "7");
+    row("interval", {FieldKind::AlarmInterval}, [](ModuleConfig &c) { c.alarmInterval = 10; }, "报警时间间隔",
+        "alarmInterval", "10min", "10");
+    row("coefficient", {FieldKind::WindowCoefficient}, [](ModuleConfig &c) { c.windowCoefficient = 15; }, "窗口系数",
+        "windowCoefficient", "1.5V", "1.5");
+    row("delay", {FieldKind::DebounceDelay}, [](ModuleConfig &c) { c.debounceDelay = 2; }, "抖动延时",
+        "debounceDelay", "2s", "2");
+    row("phone", {FieldKind::Phone, 8}, [](ModuleConfig &c) { c.phones[8] = "13912345678"; }, "号码9", "phones[8]",
+        "13912345678", R"("13912345678")");
+}
+
+void ConfigTest::eachKindNamesShowsAndStoresItsValue()
+{
+    QFETCH(FieldId, field);
+    QFETCH(SetValue, set);
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, json);
+    ModuleConfig c = factoryConfig();
+    set(c);
+    QCOMPARE(fieldName(field), name);
+    QCOMPARE(jsonPath(field), path);
+    QCOMPARE(valueText(c, field), text);
+    QCOMPARE(diff(factoryConfig(), c), FieldSet({field}));
+
+    // The value where the path says, in the file's own words.
+    QJsonValue at = configToJson(c);
+    for (const QString &step : path.split('.')) {
+        const QString key = step.section('[', 0, 0);
+        at = at.toObject()[key];
+        if (step.contains('['))
+            at = at.toArray()[step.section('[', 1).chopped(1).toInt()];
+    }
+    QCOMPARE(QJsonDocument(QJsonArray{at}).toJson(QJsonDocument::Compact), "[" + json + "]");
+    QString error;
+    const auto doc = configFromJson(configToJson(c), {}, error);
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->config, c);
 }
 
 void ConfigTest::diffAndCopyFollowTheFields()
@@ -202,7 +275,13 @@ void ConfigTest::refusedFilesNameTheValue_data()
         << "channels[0].channel：第1个通道应为 DI1";
     QTest::newRow("text of 21")
         << QByteArray(R"({"format": 2, "channels": [{"text": "123456789012345678901"},{},{},{},{},{},{},{},{},{},{},{}]})")
-        << "channels[0].text：报警信息最多20个字符";
+        << "channels[0].text：报警信息最多20个字符（现有21个）";
+    QTest::newRow("eleven emoji")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "😀😀😀😀😀😀😀😀😀😀😀"},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[0].text：报警信息最多20个字符（现有11个；表情符号等字符每个占两个字符的位置，共占22个）";
+    QTest::newRow("six flags")  // a flag is two characters of four units, shown as one
+        << QByteArray(R"({"format": 2, "channels": [{},{"text": "🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳🇨🇳"},{},{},{},{},{},{},{},{},{},{}]})")
+        << "channels[1].text：报警信息最多20个字符（现有6个；表情符号等字符每个占两个或更多字符的位置，共占24个）";
     QTest::newRow("phone not mobile")
         << QByteArray(R"({"format": 2, "phones": ["12345678901","","","","","","","","","","","","","","",""]})")
         << "phones[0]：号码1应为以13、15或18开头的11位数字";
@@ -299,6 +378,33 @@ void ConfigTest::syntaxErrorsNameLineAndColumn()
 
 // Backups and the simulator's state are the owner's alone, also when an
 // older, looser file is written over.
+// A key given twice in one object is refused with its place and the line it
+// comes again on, however it is written; the same key in two objects is fine.
+void ConfigTest::keysGivenTwiceAreRefusedByName_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error");  // empty: read
+    QTest::newRow("at the top") << QByteArray("{\"format\": 2,\n \"alarmCount\": 3,\n \"alarmCount\": 4}")
+                                << "alarmCount：重复的键（第 3 行再次出现）";
+    QTest::newRow("in a channel")
+        << QByteArray(R"({"format": 2, "channels": [{},{},{},{"text": "前门", "relay": 1, "text": "后门"},{},{},{},{},{},{},{},{}]})")
+        << "channels[3].text：重复的键（第 1 行再次出现）";
+    QTest::newRow("written with an escape") << QByteArray(R"({"format": 2, "phones": [], "\u0070hones": []})")
+                                            << "phones：重复的键（第 1 行再次出现）";
+    QTest::newRow("a key inside a text") << QByteArray(R"({"format": 2, "x": "\"format\": 3"})") << "";
+    QTest::newRow("one key in two channels")
+        << QByteArray(R"({"format": 2, "channels": [{"text": "a"}, {"text": "a", "x": {"text": 1}}]})") << "";
+}
+
+void ConfigTest::keysGivenTwiceAreRefusedByName()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    QString got;
+    QCOMPARE(jsonObjectFromBytes(json, got).has_value(), error.isEmpty());
+    QCOMPARE(got, error);
+}
+
 void ConfigTest::privateFilesAreTheOwnersAlone()
 {
     QTemporaryDir dir;

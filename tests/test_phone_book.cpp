@@ -357,16 +357,19 @@ void PhoneBookTest::writeSendsTheEditedNumbersOnly_data()
         << QStringList{"015800000001", "818600000009", "F13500000016"};
     QTest::newRow("number 1 begins with 2")
         << QStringList{"1=23500000000"} << "Yes"
-        << QStringList{plain + "您输入的 号码0 非1开头，请重新设置号码后，再次设置号码。"} << QStringList();
+        << QStringList{plain + "您输入的 号码1 非1开头，请重新设置号码后，再次设置号码。"} << QStringList();
     QTest::newRow("number 3 is 12345678901, number 4 goes on")
         << QStringList{"3=12345678901", "4=13700000004"} << "Yes"
-        << QStringList{plain + "您输入的 号码2 非13、15、18开头，请重新设置号码后，再次设置号码。"}
+        << QStringList{plain + "您输入的 号码3 非13、15、18开头，请重新设置号码后，再次设置号码。"}
         << QStringList{"313700000004"};
+    QTest::newRow("number 14 begins with 12")
+        << QStringList{"14=12500000014"} << "Yes"
+        << QStringList{plain + "您输入的 号码14 非13、15、18开头，请重新设置号码后，再次设置号码。"} << QStringList();
     QTest::newRow("number 9 of seven digits")
-        << QStringList{"9=1391234"} << "Yes" << QStringList{warn + "号码8，输入手机号码位数不足，将不修改该手机号码！"}
+        << QStringList{"9=1391234"} << "Yes" << QStringList{warn + "号码9，输入手机号码位数不足，将不修改该手机号码！"}
         << QStringList();
     QTest::newRow("number 7 a lone 1")
-        << QStringList{"7=1"} << "Yes" << QStringList{warn + "号码6，输入手机号码位数不足，将不修改该手机号码！"}
+        << QStringList{"7=1"} << "Yes" << QStringList{warn + "号码7，输入手机号码位数不足，将不修改该手机号码！"}
         << QStringList();
     QTest::newRow("number 12 emptied") << QStringList{"12="} << "Yes" << QStringList()
                                        << QStringList{"B13500000000"};

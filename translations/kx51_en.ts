@@ -163,6 +163,22 @@
         <source>%1不能含控制字符（如换行、制表符）</source>
         <translation>%1 may not contain control characters (such as line breaks or tabs)</translation>
     </message>
+    <message>
+        <source>%1：重复的键（第 %2 行再次出现）</source>
+        <translation>%1: key given twice (again on line %2)</translation>
+    </message>
+    <message>
+        <source>%1最多%2个字符（现有%3个）</source>
+        <translation>%1 may have at most %2 characters (it has %3)</translation>
+    </message>
+    <message>
+        <source>%1最多%2个字符（现有%3个；表情符号等字符每个占两个字符的位置，共占%4个）</source>
+        <translation>%1 may have at most %2 characters (it has %3; an emoji or the like takes the room of two characters, %4 in all)</translation>
+    </message>
+    <message>
+        <source>%1最多%2个字符（现有%3个；表情符号等字符每个占两个或更多字符的位置，共占%4个）</source>
+        <translation>%1 may have at most %2 characters (it has %3; an emoji or the like takes the room of two or more characters, %4 in all)</translation>
+    </message>
 </context>
 <context>
     <name>Fields</name>

@@ -1,5 +1,7 @@
 #include "core/config/config_json.h"
 
+#include "core/config/json_keys.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,36 +85,90 @@ quint16 numbersOf(const QJsonValue &v, const QString &where)
     return mask;
 }
 
+// A value of a form as a file holds it; the field's rule is checked apart.
+void readValue(ModuleConfig &c, FieldId f, const QJsonValue &v, const QString &where)
+{
+    switch (kindInfo(f.kind).form) {
+    case ValueForm::YesNo: setNumber(c, f, boolValue(v, where)); break;
+    case ValueForm::HighLow:
+        if (v != QJsonValue("high") && v != QJsonValue("low"))
+            fault(where, ConfigFile::tr("应为 \"high\"（高）或 \"low\"（低）"));
+        setNumber(c, f, v == QJsonValue("high"));
+        break;
+    case ValueForm::Volts: setNumber(c, f, tenthsOf(v, where)); break;
+    case ValueForm::Relay:
+    case ValueForm::Whole: setNumber(c, f, wholeNumber(v, where)); break;
+    case ValueForm::PhoneSet: setNumber(c, f, numbersOf(v, where)); break;
+    // A module fills a text with spaces: trailing ones are not part of it.
+    case ValueForm::Text: setText(c, f, configText(textValue(v, where))); break;
+    case ValueForm::Digits: setText(c, f, textValue(v, where)); break;
+    }
+}
+
+QJsonValue jsonValue(const ModuleConfig &c, FieldId f)
+{
+    const int v = numberOf(c, f);
+    switch (kindInfo(f.kind).form) {
+    case ValueForm::YesNo: return v != 0;
+    case ValueForm::HighLow: return v ? "high" : "low";
+    case ValueForm::Volts: return v / 10.0;
+    case ValueForm::Relay:
+    case ValueForm::Whole: return v;
+    case ValueForm::PhoneSet: {
+        QJsonArray numbers;
+        for (int n = 1; n <= PhoneCount; ++n) {
+            if (v >> (n - 1) & 1)
+                numbers.append(n);
+        }
+        return numbers;
+    }
+    case ValueForm::Text:
+    case ValueForm::Digits: return textOf(c, f);
+    }
+    return {};
+}
+
+QList<FieldKind> kindsIn(FieldScope scope)
+{
+    QList<FieldKind> kinds;
+    for (const FieldKindInfo &k : fieldKinds()) {
+        if (k.scope == scope)
+            kinds << k.kind;
+    }
+    return kinds;
+}
+
+QString phonesKey() { return QLatin1String(kindInfo(FieldKind::Phone).jsonKey); }
+
 class Reader {
 public:
     Reader(const ConfigReadOptions &options) : options_(options) { doc_.config = options.base; }
 
     ConfigDocument read(const QJsonObject &json)
     {
-        QStringList known{"format", "channels", "alarmCount", "alarmInterval", "windowCoefficient",
-                          "debounceDelay", "phones", "password"};
+        QStringList known{"format", "channels", phonesKey(), "password"};
+        for (FieldKind kind : kindsIn(FieldScope::Setting))
+            known << kindInfo(kind).jsonKey;
         known += options_.extraKeys;
         onlyKnownKeys(json, {}, known);
         if (!json.contains("format"))
             fault("format", ConfigFile::tr("缺少格式版本（应为%1）").arg(ConfigFormat));
         if (json["format"] != QJsonValue(ConfigFormat))
             fault("format", ConfigFile::tr("不支持的格式版本（应为%1）").arg(ConfigFormat));
-        ModuleConfig &c = doc_.config;
         if (json.contains("channels")) {
             const QJsonArray list = listOf(json["channels"], "channels", ChannelCount);
             for (int i = 0; i < ChannelCount; ++i)
                 readChannel(i, list[i], QStringLiteral("channels[%1]").arg(i));
         }
-        scalar(json, "alarmCount", {FieldKind::AlarmCount}, c.alarmCount, wholeNumber);
-        scalar(json, "alarmInterval", {FieldKind::AlarmInterval}, c.alarmInterval, wholeNumber);
-        scalar(json, "windowCoefficient", {FieldKind::WindowCoefficient}, c.windowCoefficient, tenthsOf);
-        scalar(json, "debounceDelay", {FieldKind::DebounceDelay}, c.debounceDelay, wholeNumber);
-        if (json.contains("phones")) {
-            const QJsonArray list = listOf(json["phones"], "phones", PhoneCount);
-            for (int n = 0; n < PhoneCount; ++n) {
-                c.phones[n] = textValue(list[n], QStringLiteral("phones[%1]").arg(n));
-                checked({FieldKind::Phone, n}, QStringLiteral("phones[%1]").arg(n));
-            }
+        for (FieldKind kind : kindsIn(FieldScope::Setting)) {
+            const QString key = kindInfo(kind).jsonKey;
+            if (json.contains(key))
+                read({kind}, json[key], key);
+        }
+        if (json.contains(phonesKey())) {
+            const QJsonArray list = listOf(json[phonesKey()], phonesKey(), PhoneCount);
+            for (int n = 0; n < PhoneCount; ++n)
+                read({FieldKind::Phone, n}, list[n], jsonPath({FieldKind::Phone, n}));
         }
         if (json.contains("password")) {
             if (!options_.passwordAllowed)
@@ -126,18 +182,9 @@ public:
     }
 
 private:
-    using Convert = int (*)(const QJsonValue &, const QString &);
-
-    void scalar(const QJsonObject &json, const char *key, FieldId field, int &into, Convert convert)
+    void read(FieldId field, const QJsonValue &v, const QString &where)
     {
-        if (!json.contains(key))
-            return;
-        into = convert(json[key], key);
-        checked(field, key);
-    }
-
-    void checked(FieldId field, const QString &where)
-    {
+        readValue(doc_.config, field, v, where);
         doc_.present.insert(field);
         const QList<Problem> problems = checkFields(doc_.config, {field}, options_.range);
         if (!problems.isEmpty())
@@ -149,47 +196,23 @@ private:
         if (!v.isObject())
             fault(where, ConfigFile::tr("应为对象"));
         const QJsonObject o = v.toObject();
-        const bool digital = isDigitalChannel(i);
-        onlyKnownKeys(o, where,
-                      {"channel", "enabled", digital ? "level" : "threshold", "relay", "numbers", "text"});
-        ChannelConfig &ch = doc_.config.channels[i];
+        const QList<FieldId> fields = FieldSet::channel(i).list();
+        QStringList known{"channel"};
+        for (FieldId f : fields)
+            known << kindInfo(f.kind).jsonKey;
+        onlyKnownKeys(o, where, known);
         if (o.contains("channel") && o["channel"] != QJsonValue(channelId(i)))
             fault(where + ".channel", ConfigFile::tr("第%1个通道应为 %2").arg(i + 1).arg(channelId(i)));
-        if (o.contains("enabled")) {
-            ch.enabled = boolValue(o["enabled"], where + ".enabled");
-            doc_.present.insert({FieldKind::Enabled, i});
-        }
-        if (digital && o.contains("level")) {
-            const QJsonValue level = o["level"];
-            if (level != QJsonValue("high") && level != QJsonValue("low"))
-                fault(where + ".level", ConfigFile::tr("应为 \"high\"（高）或 \"low\"（低）"));
-            ch.highLevel = level == QJsonValue("high");
-            doc_.present.insert({FieldKind::Level, i});
-        }
-        if (!digital && o.contains("threshold")) {
-            ch.threshold = tenthsOf(o["threshold"], where + ".threshold");
-            checked({FieldKind::Threshold, i}, where + ".threshold");
-        }
-        if (o.contains("relay")) {
-            ch.relay = wholeNumber(o["relay"], where + ".relay");
-            checked({FieldKind::Relay, i}, where + ".relay");
-        }
-        if (o.contains("numbers")) {
-            ch.numbers = numbersOf(o["numbers"], where + ".numbers");
-            doc_.present.insert({FieldKind::Numbers, i});
-        }
-        if (o.contains("text")) {
-            // A module fills a text with spaces: trailing ones are not part of it.
-            ch.text = configText(textValue(o["text"], where + ".text"));
-            checked({FieldKind::Text, i}, where + ".text");
+        for (FieldId f : fields) {
+            const QString key = kindInfo(f.kind).jsonKey;
+            if (o.contains(key))
+                read(f, o[key], where + QLatin1Char('.') + key);
         }
     }
 
     const ConfigReadOptions &options_;
     ConfigDocument doc_;
 };
-
-QJsonValue volts(int tenths) { return QJsonValue(tenths / 10.0); }
 
 }  // namespace
 
@@ -208,32 +231,15 @@ QJsonObject configToJson(const ModuleConfig &c, const std::optional<QString> &pa
 {
     QJsonArray channels;
     for (int i = 0; i < ChannelCount; ++i) {
-        const ChannelConfig &ch = c.channels[i];
-        QJsonArray numbers;
-        for (int n = 1; n <= PhoneCount; ++n) {
-            if (ch.numbers >> (n - 1) & 1)
-                numbers.append(n);
-        }
-        QJsonObject o{{"channel", channelId(i)},
-                      {"enabled", ch.enabled},
-                      {"relay", ch.relay},
-                      {"numbers", numbers},
-                      {"text", ch.text}};
-        if (isDigitalChannel(i))
-            o["level"] = ch.highLevel ? "high" : "low";
-        else
-            o["threshold"] = volts(ch.threshold);
+        QJsonObject o{{"channel", channelId(i)}};
+        for (FieldId f : FieldSet::channel(i).list())
+            o[kindInfo(f.kind).jsonKey] = jsonValue(c, f);
         channels.append(o);
     }
-    QJsonObject json{
-        {"format", ConfigFormat},
-        {"channels", channels},
-        {"alarmCount", c.alarmCount},
-        {"alarmInterval", c.alarmInterval},
-        {"windowCoefficient", volts(c.windowCoefficient)},
-        {"debounceDelay", c.debounceDelay},
-        {"phones", QJsonArray::fromStringList(QStringList(c.phones.begin(), c.phones.end()))},
-    };
+    QJsonObject json{{"format", ConfigFormat}, {"channels", channels},
+                     {phonesKey(), QJsonArray::fromStringList(QStringList(c.phones.begin(), c.phones.end()))}};
+    for (FieldKind kind : kindsIn(FieldScope::Setting))
+        json[kindInfo(kind).jsonKey] = jsonValue(c, {kind});
     if (password)
         json["password"] = *password;
     return json;
@@ -241,19 +247,11 @@ QJsonObject configToJson(const ModuleConfig &c, const std::optional<QString> &pa
 
 QString jsonPath(FieldId f)
 {
-    const QString channel = QStringLiteral("channels[%1].").arg(f.index);
-    switch (f.kind) {
-    case FieldKind::Enabled: return channel + QStringLiteral("enabled");
-    case FieldKind::Level: return channel + QStringLiteral("level");
-    case FieldKind::Threshold: return channel + QStringLiteral("threshold");
-    case FieldKind::Relay: return channel + QStringLiteral("relay");
-    case FieldKind::Numbers: return channel + QStringLiteral("numbers");
-    case FieldKind::Text: return channel + QStringLiteral("text");
-    case FieldKind::AlarmCount: return QStringLiteral("alarmCount");
-    case FieldKind::AlarmInterval: return QStringLiteral("alarmInterval");
-    case FieldKind::WindowCoefficient: return QStringLiteral("windowCoefficient");
-    case FieldKind::DebounceDelay: return QStringLiteral("debounceDelay");
-    case FieldKind::Phone: return QStringLiteral("phones[%1]").arg(f.index);
+    const FieldKindInfo &k = kindInfo(f.kind);
+    switch (k.scope) {
+    case FieldScope::Channel: return QStringLiteral("channels[%1].%2").arg(f.index).arg(QLatin1String(k.jsonKey));
+    case FieldScope::Setting: return QLatin1String(k.jsonKey);
+    case FieldScope::Phone: return QStringLiteral("%1[%2]").arg(QLatin1String(k.jsonKey)).arg(f.index);
     }
     return {};
 }
@@ -302,6 +300,10 @@ std::optional<QJsonObject> jsonObjectFromBytes(const QByteArray &bytes, QString 
         error = ConfigFile::tr("应为一个 JSON 对象");
         return std::nullopt;
     }
+    if (const auto twice = firstDuplicateKey(bytes)) {
+        error = ConfigFile::tr("%1：重复的键（第 %2 行再次出现）").arg(twice->path).arg(twice->line);
+        return std::nullopt;
+    }
     return doc.object();
 }
 
@@ -328,9 +330,8 @@ QJsonObject configToJson(const ModuleConfig &c, const FieldSet &fields)
     for (int i = 0; i < ChannelCount; ++i) {
         const QJsonObject full = channels[i].toObject();
         QJsonObject o{{"channel", full["channel"]}};
-        const QString prefix = QStringLiteral("channels[%1].").arg(i);
         for (FieldId f : (FieldSet::channel(i) & fields).list()) {
-            const QString key = jsonPath(f).mid(prefix.size());
+            const QString key = QLatin1String(kindInfo(f.kind).jsonKey);
             o[key] = full[key];
             anyChannelField = true;
         }
@@ -340,14 +341,13 @@ QJsonObject configToJson(const ModuleConfig &c, const FieldSet &fields)
         json["channels"] = channels;
     else
         json.remove(QStringLiteral("channels"));
-    for (FieldKind kind : {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
-                           FieldKind::DebounceDelay}) {
+    for (FieldKind kind : kindsIn(FieldScope::Setting)) {
         if (!fields.contains({kind}))
             json.remove(jsonPath({kind}));
     }
     // The list of numbers is read whole or not at all.
     if ((fields & FieldSet::phones()) != FieldSet::phones())
-        json.remove(QStringLiteral("phones"));
+        json.remove(phonesKey());
     return json;
 }
 

@@ -18,18 +18,7 @@ QString verbText(Verb verb)
     return {};
 }
 
-bool isChannelField(FieldId f)
-{
-    switch (f.kind) {
-    case FieldKind::Enabled:
-    case FieldKind::Level:
-    case FieldKind::Threshold:
-    case FieldKind::Relay:
-    case FieldKind::Numbers:
-    case FieldKind::Text: return true;
-    default: return false;
-    }
-}
+bool isChannelField(FieldId f) { return kindInfo(f.kind).scope == FieldScope::Channel; }
 
 // One channel's row, one phone number, or else the first field's caption
 // (a step of every channel: the levels, the enables).

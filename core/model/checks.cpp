@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace kx51 {
@@ -16,69 +17,16 @@ struct ConfigFile {
     Q_DECLARE_TR_FUNCTIONS(ConfigFile)
 };
 
-// One range of a field kind: its limits and, for texts, the pattern the
-// whole text must match (none: any characters).
-struct Bound {
-    Limits limits;
-    const char *pattern = nullptr;
-};
-
-struct Rule {
-    FieldKind kind;
-    Bound writable;
-    Bound carried;
-    Bound reported;
-};
-
-// A set request carries the alarm count as one hex digit, thresholds as
-// two decimal digits of tenths, the coefficient as a byte a module reads
-// as up to 10.0 V, a relay 0..3, twenty characters of text and eleven
-// decimal digits of a phone number. A module answers with whole bytes
-// and 21 characters of text; its phone digits are hex digits.
-constexpr Rule Rules[] = {
-    {FieldKind::Enabled, {{0, 1}}, {{0, 1}}, {{0, 1}}},
-    {FieldKind::Level, {{0, 1}}, {{0, 1}}, {{0, 1}}},
-    {FieldKind::Threshold, {{0, 99}}, {{0, 99}}, {{0, 100}}},
-    {FieldKind::Relay, {{0, 3}}, {{0, 3}}, {{0, 255}}},
-    {FieldKind::Numbers, {{0, 0xFFFF}}, {{0, 0xFFFF}}, {{0, 0xFFFF}}},
-    {FieldKind::Text, {{0, AlarmTextChars}}, {{0, AlarmTextChars}}, {{0, AlarmTextChars + 1}}},
-    {FieldKind::AlarmCount, {{1, 15}}, {{0, 15}}, {{0, 255}}},
-    {FieldKind::AlarmInterval, {{1, 255}}, {{0, 255}}, {{0, 255}}},
-    {FieldKind::WindowCoefficient, {{0, 20}}, {{0, 100}}, {{0, 100}}},
-    {FieldKind::DebounceDelay, {{0, 255}}, {{0, 255}}, {{0, 255}}},
-    {FieldKind::Phone, {{PhoneDigits, PhoneDigits}, "1[358][0-9]{9}"}, {{PhoneDigits, PhoneDigits}, "[0-9]{11}"},
-     {{PhoneDigits, PhoneDigits}, "[0-9A-F]{11}"}},
-};
-
 const Bound &bound(FieldKind kind, Range range)
 {
-    for (const Rule &r : Rules) {
-        if (r.kind == kind)
-            return range == Range::Writable ? r.writable : range == Range::Carried ? r.carried : r.reported;
-    }
-    Q_UNREACHABLE();
+    const FieldKindInfo &k = kindInfo(kind);
+    return range == Range::Writable ? k.writable : range == Range::Carried ? k.carried : k.reported;
 }
 
-bool isVolts(FieldKind kind) { return kind == FieldKind::Threshold || kind == FieldKind::WindowCoefficient; }
-
-// The number a field's limits apply to.
-int measure(const ModuleConfig &c, FieldId f)
+bool isText(FieldKind kind)
 {
-    const ChannelConfig *ch = f.index < ChannelCount ? &c.channels[f.index] : nullptr;
-    switch (f.kind) {
-    case FieldKind::Enabled: return ch->enabled ? 1 : 0;
-    case FieldKind::Level: return ch->highLevel ? 1 : 0;
-    case FieldKind::Threshold: return ch->threshold;
-    case FieldKind::Relay: return ch->relay;
-    case FieldKind::Numbers: return ch->numbers;
-    case FieldKind::Text: return int(ch->text.size());
-    case FieldKind::AlarmCount: return c.alarmCount;
-    case FieldKind::AlarmInterval: return c.alarmInterval;
-    case FieldKind::WindowCoefficient: return c.windowCoefficient;
-    case FieldKind::DebounceDelay: return c.debounceDelay;
-    case FieldKind::Phone: return int(c.phones[f.index].size());
-    }
-    return 0;
+    const ValueForm form = kindInfo(kind).form;
+    return form == ValueForm::Text || form == ValueForm::Digits;
 }
 
 // The whole text must match: "\n" after eleven digits is no phone number.
@@ -88,8 +36,8 @@ bool matches(const char *pattern, const QString &text)
         return true;
     static const QHash<const char *, QRegularExpression> compiled = [] {
         QHash<const char *, QRegularExpression> all;
-        for (const Rule &r : Rules) {
-            for (const Bound *b : {&r.writable, &r.carried, &r.reported}) {
+        for (const FieldKindInfo &k : fieldKinds()) {
+            for (const Bound *b : {&k.writable, &k.carried, &k.reported}) {
                 if (b->pattern)
                     all.insert(b->pattern, QRegularExpression(QRegularExpression::anchoredPattern(QLatin1String(b->pattern))));
             }
@@ -97,15 +45,6 @@ bool matches(const char *pattern, const QString &text)
         return all;
     }();
     return compiled.value(pattern).match(text).hasMatch();
-}
-
-const QString *textOf(const ModuleConfig &c, FieldId f)
-{
-    if (f.kind == FieldKind::Text)
-        return &c.channels[f.index].text;
-    if (f.kind == FieldKind::Phone)
-        return &c.phones[f.index];
-    return nullptr;
 }
 
 }  // namespace
@@ -121,7 +60,7 @@ int carried(FieldKind kind, int value)
 std::optional<int> valueOfText(FieldKind kind, const QString &text, Range range)
 {
     const Limits l = limits(kind, range);
-    return isVolts(kind) ? tenthsValue(text, l.low, l.high) : wholeValue(text, l.low, l.high);
+    return kindInfo(kind).form == ValueForm::Volts ? tenthsValue(text, l.low, l.high) : wholeValue(text, l.low, l.high);
 }
 
 PhoneFault checkPhone(const QString &digits)
@@ -150,34 +89,55 @@ QString ruleText(FieldId f, Range range)
 {
     const Limits l = limits(f.kind, range);
     const QString name = fieldLabel(f).field;
-    switch (f.kind) {
-    case FieldKind::Threshold:
-    case FieldKind::WindowCoefficient:
+    switch (kindInfo(f.kind).form) {
+    case ValueForm::Volts:
         return ConfigFile::tr("%1应为%2V到%3V之间、最多一位小数的数值").arg(name, tenthsText(l.low), tenthsText(l.high));
-    case FieldKind::Relay: return ConfigFile::tr("%1应为0（无）到%2").arg(name).arg(l.high);
-    case FieldKind::Text: return ConfigFile::tr("%1最多%2个字符").arg(name).arg(l.high);
-    case FieldKind::Phone:
+    case ValueForm::Relay: return ConfigFile::tr("%1应为0（无）到%2").arg(name).arg(l.high);
+    case ValueForm::Text: return ConfigFile::tr("%1最多%2个字符").arg(name).arg(AlarmTextChars);
+    case ValueForm::Digits:
         return range == Range::Writable ? ConfigFile::tr("%1应为以13、15或18开头的11位数字").arg(name)
                                         : ConfigFile::tr("%1应为11位数字").arg(name);
     default: return ConfigFile::tr("%1应为%2到%3之间的整数").arg(name).arg(l.low).arg(l.high);
     }
 }
 
+// Named by what can be written in every range: a module's answer may show
+// a 21st unit, but no file or box can write one, and a user told of two
+// limits could not tell which holds.
+QString textLengthText(FieldId f, const QString &text)
+{
+    int seen = 0;
+    qsizetype widest = 1;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype from = 0, to = characters.toNextBoundary(); to > from; from = to, to = characters.toNextBoundary()) {
+        ++seen;
+        widest = std::max(widest, to - from);
+    }
+    const QString name = fieldLabel(f).field;
+    if (widest == 1)
+        return ConfigFile::tr("%1最多%2个字符（现有%3个）").arg(name).arg(AlarmTextChars).arg(seen);
+    const QString wide = widest == 2
+        ? ConfigFile::tr("%1最多%2个字符（现有%3个；表情符号等字符每个占两个字符的位置，共占%4个）")
+        : ConfigFile::tr("%1最多%2个字符（现有%3个；表情符号等字符每个占两个或更多字符的位置，共占%4个）");
+    return wide.arg(name).arg(AlarmTextChars).arg(seen).arg(text.size());
+}
+
 QList<Problem> checkFields(const ModuleConfig &c, const FieldSet &fields, Range range)
 {
     QList<Problem> problems;
     for (FieldId f : fields.list()) {
+        const FieldKindInfo &k = kindInfo(f.kind);
+        const QString text = isText(f.kind) ? textOf(c, f) : QString();
         // A module keeps a text only up to a code 0, and shows other
         // control characters as it likes.
-        if (f.kind == FieldKind::Text && hasControlCharacter(c.channels[f.index].text)) {
+        if (k.form == ValueForm::Text && hasControlCharacter(text)) {
             problems.append({f, controlCharacterText(f)});
             continue;
         }
         const Bound &b = bound(f.kind, range);
-        const int v = measure(c, f);
-        const QString *text = textOf(c, f);
-        if (v < b.limits.low || v > b.limits.high || (text && !matches(b.pattern, *text)))
-            problems.append({f, ruleText(f, range)});
+        const int v = numberOf(c, f);
+        if (v < b.limits.low || v > b.limits.high || (isText(f.kind) && !matches(b.pattern, text)))
+            problems.append({f, k.form == ValueForm::Text ? textLengthText(f, text) : ruleText(f, range)});
     }
     return problems;
 }

@@ -1,5 +1,5 @@
-// The rules a configuration's values must keep, one table for every field
-// kind and three ranges:
+// The rules a configuration's values must keep, in three ranges (each
+// kind's limits stand in its row of the table of field kinds):
 //   Writable  what a user may enter: the sheet's checks, a file to write;
 //   Carried   what a set request can carry: the encoders keep a value
 //             inside it, and a module reads nothing outside it;
@@ -17,13 +17,7 @@ namespace kx51 {
 
 enum class Range { Writable, Carried, Module };
 
-// Numbers: the value's limits in the unit the configuration keeps it in
-// (tenths of a volt for thresholds and the window coefficient); alarm
-// texts: their length in UTF-16 units; phone numbers: their digits.
-struct Limits {
-    int low = 0;
-    int high = 0;
-};
+// A kind's limits in a range (field_kinds.h says what they count).
 Limits limits(FieldKind kind, Range range);
 
 // A value kept inside what a set request can carry: the nearest limit for
@@ -45,6 +39,11 @@ QList<Problem> checkFields(const ModuleConfig &config, const FieldSet &fields, R
 
 // The rule of one field: "报警次数应为1到15的整数".
 QString ruleText(FieldId field, Range range);
+
+// What to say of an alarm text too long to write, counting characters as
+// the user sees them: an emoji is one character but two of the twenty
+// UTF-16 units a set request carries, which the text then explains.
+QString textLengthText(FieldId field, const QString &text);
 
 // An alarm text may hold no control character (U+0000 to U+001F, U+007F),
 // and what to say when it does: "DI1 报警信息不能含控制字符…".

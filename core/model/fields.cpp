@@ -10,18 +10,28 @@ QList<FieldId> makeAllFields()
 {
     QList<FieldId> all;
     for (int i = 0; i < ChannelCount; ++i) {
-        all << FieldId{FieldKind::Enabled, i} << levelOrThreshold(i) << FieldId{FieldKind::Relay, i}
-            << FieldId{FieldKind::Numbers, i} << FieldId{FieldKind::Text, i};
+        for (const FieldKindInfo &k : fieldKinds()) {
+            if (hasField(k.kind, i))
+                all << FieldId{k.kind, i};
+        }
     }
-    all << FieldId{FieldKind::AlarmCount} << FieldId{FieldKind::AlarmInterval} << FieldId{FieldKind::WindowCoefficient}
-        << FieldId{FieldKind::DebounceDelay};
+    for (const FieldKindInfo &k : fieldKinds()) {
+        if (k.scope == FieldScope::Setting)
+            all << FieldId{k.kind};
+    }
     for (int n = 0; n < PhoneCount; ++n)
         all << FieldId{FieldKind::Phone, n};
     return all;
 }
 
-constexpr int ScalarsAt = ChannelCount * 5;
-constexpr int PhonesAt = ScalarsAt + 4;
+constexpr int SettingsAt = ChannelCount * ChannelColumns;
+constexpr int PhonesAt = SettingsAt + SettingCount;
+
+// Reading only: the table's accessors serve both.
+ValueRef valueAt(const ModuleConfig &c, FieldId f)
+{
+    return kindInfo(f.kind).value(const_cast<ModuleConfig &>(c), f.index);
+}
 
 }  // namespace
 
@@ -38,18 +48,11 @@ FieldId levelOrThreshold(int channel)
 
 int fieldOrdinal(FieldId f)
 {
-    switch (f.kind) {
-    case FieldKind::Enabled: return f.index * 5;
-    case FieldKind::Level:
-    case FieldKind::Threshold: return f.index * 5 + 1;
-    case FieldKind::Relay: return f.index * 5 + 2;
-    case FieldKind::Numbers: return f.index * 5 + 3;
-    case FieldKind::Text: return f.index * 5 + 4;
-    case FieldKind::AlarmCount: return ScalarsAt;
-    case FieldKind::AlarmInterval: return ScalarsAt + 1;
-    case FieldKind::WindowCoefficient: return ScalarsAt + 2;
-    case FieldKind::DebounceDelay: return ScalarsAt + 3;
-    case FieldKind::Phone: return PhonesAt + f.index;
+    const FieldKindInfo &k = kindInfo(f.kind);
+    switch (k.scope) {
+    case FieldScope::Channel: return f.index * ChannelColumns + k.column;
+    case FieldScope::Setting: return SettingsAt + k.column;
+    case FieldScope::Phone: return PhonesAt + f.index;
     }
     return 0;
 }
@@ -79,8 +82,12 @@ FieldSet FieldSet::settings() { return all() - phones(); }
 
 FieldSet FieldSet::channel(int i)
 {
-    return {{FieldKind::Enabled, i}, levelOrThreshold(i), {FieldKind::Relay, i}, {FieldKind::Numbers, i},
-            {FieldKind::Text, i}};
+    FieldSet s;
+    for (const FieldKindInfo &k : fieldKinds()) {
+        if (hasField(k.kind, i))
+            s.insert({k.kind, i});
+    }
+    return s;
 }
 
 QList<FieldId> FieldSet::list() const
@@ -93,35 +100,57 @@ QList<FieldId> FieldSet::list() const
     return out;
 }
 
-namespace {
-
-bool sameField(const ModuleConfig &a, const ModuleConfig &b, FieldId f)
+int numberOf(const ModuleConfig &c, FieldId f)
 {
-    const ChannelConfig *ca = f.index < ChannelCount ? &a.channels[f.index] : nullptr;
-    const ChannelConfig *cb = f.index < ChannelCount ? &b.channels[f.index] : nullptr;
-    switch (f.kind) {
-    case FieldKind::Enabled: return ca->enabled == cb->enabled;
-    case FieldKind::Level: return ca->highLevel == cb->highLevel;
-    case FieldKind::Threshold: return ca->threshold == cb->threshold;
-    case FieldKind::Relay: return ca->relay == cb->relay;
-    case FieldKind::Numbers: return ca->numbers == cb->numbers;
-    case FieldKind::Text: return ca->text == cb->text;
-    case FieldKind::AlarmCount: return a.alarmCount == b.alarmCount;
-    case FieldKind::AlarmInterval: return a.alarmInterval == b.alarmInterval;
-    case FieldKind::WindowCoefficient: return a.windowCoefficient == b.windowCoefficient;
-    case FieldKind::DebounceDelay: return a.debounceDelay == b.debounceDelay;
-    case FieldKind::Phone: return a.phones[f.index] == b.phones[f.index];
-    }
-    return true;
+    return std::visit(
+        [](auto *v) {
+            if constexpr (std::is_same_v<decltype(v), QString *>)
+                return int(v->size());
+            else
+                return int(*v);
+        },
+        valueAt(c, f));
 }
 
-}  // namespace
+QString textOf(const ModuleConfig &c, FieldId f)
+{
+    const ValueRef v = valueAt(c, f);
+    return std::holds_alternative<QString *>(v) ? *std::get<QString *>(v) : QString();
+}
+
+void setNumber(ModuleConfig &c, FieldId f, int value)
+{
+    std::visit(
+        [value](auto *v) {
+            using T = std::remove_pointer_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>)
+                *v = value != 0;
+            else if constexpr (!std::is_same_v<T, QString>)
+                *v = T(value);
+        },
+        kindInfo(f.kind).value(c, f.index));
+}
+
+void setText(ModuleConfig &c, FieldId f, const QString &text)
+{
+    const ValueRef v = kindInfo(f.kind).value(c, f.index);
+    if (std::holds_alternative<QString *>(v))
+        *std::get<QString *>(v) = text;
+}
 
 FieldSet diff(const ModuleConfig &a, const ModuleConfig &b)
 {
     FieldSet changed;
     for (FieldId f : allFields()) {
-        if (!sameField(a, b, f))
+        const bool same = std::visit(
+            [](auto *x, auto *y) {
+                if constexpr (std::is_same_v<decltype(x), decltype(y)>)
+                    return *x == *y;
+                else
+                    return false;
+            },
+            valueAt(a, f), valueAt(b, f));
+        if (!same)
             changed.insert(f);
     }
     return changed;
@@ -130,19 +159,12 @@ FieldSet diff(const ModuleConfig &a, const ModuleConfig &b)
 void copyFields(ModuleConfig &into, const ModuleConfig &from, const FieldSet &fields)
 {
     for (FieldId f : fields.list()) {
-        switch (f.kind) {
-        case FieldKind::Enabled: into.channels[f.index].enabled = from.channels[f.index].enabled; break;
-        case FieldKind::Level: into.channels[f.index].highLevel = from.channels[f.index].highLevel; break;
-        case FieldKind::Threshold: into.channels[f.index].threshold = from.channels[f.index].threshold; break;
-        case FieldKind::Relay: into.channels[f.index].relay = from.channels[f.index].relay; break;
-        case FieldKind::Numbers: into.channels[f.index].numbers = from.channels[f.index].numbers; break;
-        case FieldKind::Text: into.channels[f.index].text = from.channels[f.index].text; break;
-        case FieldKind::AlarmCount: into.alarmCount = from.alarmCount; break;
-        case FieldKind::AlarmInterval: into.alarmInterval = from.alarmInterval; break;
-        case FieldKind::WindowCoefficient: into.windowCoefficient = from.windowCoefficient; break;
-        case FieldKind::DebounceDelay: into.debounceDelay = from.debounceDelay; break;
-        case FieldKind::Phone: into.phones[f.index] = from.phones[f.index]; break;
-        }
+        std::visit(
+            [](auto *to, auto *value) {
+                if constexpr (std::is_same_v<decltype(to), decltype(value)>)
+                    *to = *value;
+            },
+            kindInfo(f.kind).value(into, f.index), valueAt(from, f));
     }
 }
 
@@ -170,20 +192,35 @@ QStringList levelTexts() { return {Fields::tr("高"), Fields::tr("低")}; }
 
 QStringList relayTexts() { return {Fields::tr("无"), Fields::tr("继电器1"), Fields::tr("继电器2"), Fields::tr("继电器3")}; }
 
+QStringList choices(FieldKind kind)
+{
+    switch (kindInfo(kind).form) {
+    case ValueForm::HighLow: return levelTexts();
+    case ValueForm::Relay: return relayTexts();
+    default: return {};
+    }
+}
+
+// The levels' list shows high first.
+std::optional<int> choiceOf(FieldKind kind, int value)
+{
+    const int choice = kindInfo(kind).form == ValueForm::HighLow ? (value ? 0 : 1) : value;
+    return choice >= 0 && choice < choices(kind).size() ? std::optional<int>(choice) : std::nullopt;
+}
+
+int valueOfChoice(FieldKind kind, int choice)
+{
+    return kindInfo(kind).form == ValueForm::HighLow ? (choice == 0 ? 1 : 0) : choice;
+}
+
 FieldLabel fieldLabel(FieldId f)
 {
-    switch (f.kind) {
-    case FieldKind::Enabled: return {channelName(f.index), Fields::tr("通道有效")};
-    case FieldKind::Level:
-    case FieldKind::Threshold: return {channelName(f.index), Fields::tr("报警电平")};
-    case FieldKind::Relay: return {channelName(f.index), Fields::tr("报警继电器")};
-    case FieldKind::Numbers: return {channelName(f.index), Fields::tr("报警号码")};
-    case FieldKind::Text: return {channelName(f.index), Fields::tr("报警信息")};
-    case FieldKind::AlarmCount: return {{}, Fields::tr("报警次数")};
-    case FieldKind::AlarmInterval: return {{}, Fields::tr("报警时间间隔")};
-    case FieldKind::WindowCoefficient: return {{}, Fields::tr("窗口系数")};
-    case FieldKind::DebounceDelay: return {{}, Fields::tr("抖动延时")};
-    case FieldKind::Phone: return {{}, Fields::tr("号码%1").arg(f.index + 1)};
+    const FieldKindInfo &k = kindInfo(f.kind);
+    const QString caption = Fields::tr(k.label);
+    switch (k.scope) {
+    case FieldScope::Channel: return {channelName(f.index), caption};
+    case FieldScope::Setting: return {{}, caption};
+    case FieldScope::Phone: return {{}, caption.arg(f.index + 1)};
     }
     return {};
 }
@@ -200,28 +237,40 @@ QString tenthsText(int tenths)
     return QStringLiteral("%1%2.%3").arg(tenths < 0 ? QStringLiteral("-") : QString()).arg(a / 10).arg(a % 10);
 }
 
+QString boxText(const ModuleConfig &c, FieldId f)
+{
+    const int v = numberOf(c, f);
+    switch (kindInfo(f.kind).form) {
+    case ValueForm::Volts: return tenthsText(v);
+    case ValueForm::Text:
+    case ValueForm::Digits: return textOf(c, f);
+    default: return QString::number(v);
+    }
+}
+
 QString valueText(const ModuleConfig &c, FieldId f)
 {
-    const ChannelConfig *ch = f.index < ChannelCount ? &c.channels[f.index] : nullptr;
-    switch (f.kind) {
-    case FieldKind::Enabled: return ch->enabled ? Fields::tr("是") : Fields::tr("否");
-    case FieldKind::Level: return levelTexts()[ch->highLevel ? 0 : 1];
-    case FieldKind::Threshold: return tenthsText(ch->threshold) + QLatin1Char('V');
-    case FieldKind::Relay: return relayTexts().value(ch->relay, QString::number(ch->relay));
-    case FieldKind::Numbers: {
+    const FieldKindInfo &k = kindInfo(f.kind);
+    const int v = numberOf(c, f);
+    switch (k.form) {
+    case ValueForm::YesNo: return v ? Fields::tr("是") : Fields::tr("否");
+    case ValueForm::HighLow:
+    case ValueForm::Relay: {
+        const auto choice = choiceOf(f.kind, v);
+        return choice ? choices(f.kind)[*choice] : QString::number(v);
+    }
+    case ValueForm::PhoneSet: {
         QStringList on;
         for (int n = 0; n < PhoneCount; ++n) {
-            if (ch->numbers >> n & 1)
+            if (v >> n & 1)
                 on << QString::number(n + 1);
         }
         return on.isEmpty() ? Fields::tr("无") : on.join(Fields::tr("、", "between the numbers of a list"));
     }
-    case FieldKind::Text: return ch->text;
-    case FieldKind::AlarmCount: return QString::number(c.alarmCount);
-    case FieldKind::AlarmInterval: return QStringLiteral("%1min").arg(c.alarmInterval);
-    case FieldKind::WindowCoefficient: return tenthsText(c.windowCoefficient) + QLatin1Char('V');
-    case FieldKind::DebounceDelay: return QStringLiteral("%1s").arg(c.debounceDelay);
-    case FieldKind::Phone: return c.phones[f.index];
+    case ValueForm::Volts:
+    case ValueForm::Whole: return boxText(c, f) + QLatin1String(k.unit);
+    case ValueForm::Text:
+    case ValueForm::Digits: return textOf(c, f);
     }
     return {};
 }

@@ -3,7 +3,7 @@
 // sixteen phone numbers). Named in the sheet's own words.
 #pragma once
 
-#include "core/model/module_config.h"
+#include "core/model/field_kinds.h"
 
 #include <QList>
 #include <QMetaType>
@@ -11,22 +11,9 @@
 #include <QStringList>
 #include <bitset>
 #include <initializer_list>
+#include <optional>
 
 namespace kx51 {
-
-enum class FieldKind : quint8 {
-    Enabled,    // channel
-    Level,      // DI channels 0..3
-    Threshold,  // AI channels 4..11
-    Relay,      // channel
-    Numbers,    // channel: its sixteen phone-number boxes
-    Text,       // channel
-    AlarmCount,
-    AlarmInterval,
-    WindowCoefficient,
-    DebounceDelay,
-    Phone,      // index 0..15 = phone number 1..16
-};
 
 struct FieldId {
     FieldKind kind = FieldKind::AlarmCount;
@@ -35,7 +22,7 @@ struct FieldId {
     bool operator==(const FieldId &) const = default;
 };
 
-constexpr int FieldCount = ChannelCount * 5 + 4 + PhoneCount;
+constexpr int FieldCount = ChannelCount * ChannelColumns + SettingCount + PhoneCount;
 
 // Every field, in order.
 const QList<FieldId> &allFields();
@@ -72,6 +59,16 @@ private:
     std::bitset<FieldCount> bits_;
 };
 
+// A field's value as a number: a flag or a level 0 or 1 (1 for high), a
+// count in its unit, a mask; for a text or a phone number, its length in
+// UTF-16 units.
+int numberOf(const ModuleConfig &config, FieldId field);
+// An alarm text or a phone number; empty for the other fields.
+QString textOf(const ModuleConfig &config, FieldId field);
+// Sets a number (a flag: anything but 0 is set) or a text field.
+void setNumber(ModuleConfig &config, FieldId field, int value);
+void setText(ModuleConfig &config, FieldId field, const QString &text);
+
 // Fields whose values differ between two configurations.
 FieldSet diff(const ModuleConfig &a, const ModuleConfig &b);
 // Copies the given fields of `from` into `into`.
@@ -92,8 +89,17 @@ struct FieldLabel {
 FieldLabel fieldLabel(FieldId field);
 // "DI1 报警电平", "报警次数", "号码3".
 QString fieldName(FieldId field);
-// A value as the sheet shows it: "高", "2.5", "继电器1", "1、2、16", the text.
+// A value as the sheet shows it: "高", "2.5V", "继电器1", "1、2、16", the text.
 QString valueText(const ModuleConfig &config, FieldId field);
+// A value as a box holds it, without its unit: "2.5", "5", the text.
+QString boxText(const ModuleConfig &config, FieldId field);
+
+// The entries of a drop-down field ("高", "低"; "无", "继电器1"..), the
+// entry that shows a value (nullopt for a value the list does not have),
+// and the value an entry stands for.
+QStringList choices(FieldKind kind);
+std::optional<int> choiceOf(FieldKind kind, int value);
+int valueOfChoice(FieldKind kind, int choice);
 
 // Volts in tenths as the sheet writes them: 25 -> "2.5".
 QString tenthsText(int tenths);

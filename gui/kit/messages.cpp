@@ -44,9 +44,9 @@ Message confirmReselectPort()
     return {Messages::tr("是否需要重新设置通信串口？"), Buttons::YesNo, Icon::Warning, WarningTitle};
 }
 
-Message phoneNumberTooShort(QChar slotCode)
+Message phoneNumberTooShort(int number)
 {
-    return {Messages::tr("号码%1，输入手机号码位数不足，将不修改该手机号码！").arg(slotCode), Buttons::Ok, Icon::None,
+    return {Messages::tr("号码%1，输入手机号码位数不足，将不修改该手机号码！").arg(number), Buttons::Ok, Icon::None,
             WarningTitle};
 }
 
@@ -88,14 +88,14 @@ Message confirmDefaultNumber()
             Icon::Warning, WarningTitle, /*defaultNo=*/true};
 }
 
-Message phoneNumberNotStartingWith1(QChar slotCode)
+Message phoneNumberNotStartingWith1(int number)
 {
-    return {Messages::tr("您输入的 号码%1 非1开头，请重新设置号码后，再次设置号码。").arg(slotCode)};
+    return {Messages::tr("您输入的 号码%1 非1开头，请重新设置号码后，再次设置号码。").arg(number)};
 }
 
-Message phoneNumberBadPrefix(QChar slotCode)
+Message phoneNumberBadPrefix(int number)
 {
-    return {Messages::tr("您输入的 号码%1 非13、15、18开头，请重新设置号码后，再次设置号码。").arg(slotCode)};
+    return {Messages::tr("您输入的 号码%1 非13、15、18开头，请重新设置号码后，再次设置号码。").arg(number)};
 }
 
 Message unsendableValues(const QStringList &fields)

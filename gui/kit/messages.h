@@ -32,8 +32,9 @@ Message portOpenFailure(const QString &text);
 Message lineLost(const QString &lineName, const QString &reason);
 Message confirmReselectPort();
 
-// A phone number refused before sending.
-Message phoneNumberTooShort(QChar slotCode);
+// A phone number refused before sending, named by the number on its label
+// (1..16), as the user sees it.
+Message phoneNumberTooShort(int number);
 
 // Keystrokes refused by a field.
 Message countKeyRefused();      // alarm count
@@ -73,10 +74,10 @@ Message passwordRetype();
 Message confirmFactoryReset();
 Message powerCycleModule();
 
-// The phone book; a number is named by its slot code.
+// The phone book; a number is named by the number on its label (1..16).
 Message confirmDefaultNumber();
-Message phoneNumberNotStartingWith1(QChar slotCode);
-Message phoneNumberBadPrefix(QChar slotCode);
+Message phoneNumberNotStartingWith1(int number);
+Message phoneNumberBadPrefix(int number);
 
 // Configuration files and backups; a file is named by its path.
 Message configOpenFailed(const QString &path, const QString &fault);

@@ -9,18 +9,95 @@ namespace {
 
 constexpr int DI2 = 1;  // the one channel a fresh sheet shows enabled
 
-// The range a box's text is read in. A threshold can be written only as
-// the sheet takes it; the others as far as a module could hold them, so
-// that a value the module reported and the user left alone keeps its value.
-Range readingRange(FieldKind kind) { return kind == FieldKind::Threshold ? Range::Writable : Range::Module; }
+// Where a field's value stands among what the windows show: a check box's
+// state, a list's entry, the ticked boxes, a box's text.
+using ShownRef = std::variant<Qt::CheckState *, int *, quint16 *, QString *>;
 
-std::optional<int> valueOf(FieldKind kind, const QString &text) { return valueOfText(kind, text, readingRange(kind)); }
+// One row per kind: where its values stand, and the range a box's text is
+// read in. A threshold can be written only as the sheet takes it; the
+// others as far as a module could hold them, so that a value the module
+// reported and the user left alone keeps its value.
+struct ShownKind {
+    FieldKind kind;
+    Range reading;
+    ShownRef (*at)(ShownValues &shown, int index);
+};
+
+template <auto Member>
+ShownRef inRow(ShownValues &s, int i)
+{
+    return &(s.channels[i].*Member);
+}
+
+template <auto Member>
+ShownRef belowGrid(ShownValues &s, int)
+{
+    return &(s.*Member);
+}
+
+ShownRef phoneBox(ShownValues &s, int n) { return &s.phones[n]; }
+
+constexpr ShownKind ShownKinds[] = {
+    {FieldKind::Enabled, Range::Module, inRow<&ShownChannel::enabled>},
+    {FieldKind::Level, Range::Module, inRow<&ShownChannel::level>},
+    {FieldKind::Threshold, Range::Writable, inRow<&ShownChannel::threshold>},
+    {FieldKind::Relay, Range::Module, inRow<&ShownChannel::relay>},
+    {FieldKind::Numbers, Range::Module, inRow<&ShownChannel::numbers>},
+    {FieldKind::Text, Range::Module, inRow<&ShownChannel::text>},
+    {FieldKind::AlarmCount, Range::Module, belowGrid<&ShownValues::count>},
+    {FieldKind::AlarmInterval, Range::Module, belowGrid<&ShownValues::interval>},
+    {FieldKind::WindowCoefficient, Range::Module, belowGrid<&ShownValues::coefficient>},
+    {FieldKind::DebounceDelay, Range::Module, belowGrid<&ShownValues::delay>},
+    {FieldKind::Phone, Range::Module, phoneBox},
+};
+
+constexpr bool inKindOrder()
+{
+    for (std::size_t k = 0; k < std::size(ShownKinds); ++k) {
+        if (ShownKinds[k].kind != FieldKind(k))
+            return false;
+    }
+    return std::size(ShownKinds) == std::size_t(FieldKind::Phone) + 1;
+}
+static_assert(inKindOrder(), "one row per kind, in the order of FieldKind");
+
+// Reading only where the values are const: one accessor serves both.
+ShownRef shownAt(const ShownValues &shown, FieldId f)
+{
+    return ShownKinds[std::size_t(f.kind)].at(const_cast<ShownValues &>(shown), f.index);
+}
+
+// Stores a value; true when it differs from the one it replaces.
+template <class T>
+bool changeShown(ShownValues &shown, FieldId f, T value)
+{
+    return std::exchange(*std::get<T *>(shownAt(shown, f)), value) != value;
+}
+
+std::optional<int> valueOf(FieldKind kind, const QString &text)
+{
+    return valueOfText(kind, text, ShownKinds[std::size_t(kind)].reading);
+}
+
+// A box whose text is read as a number (a threshold, a setting below the grid).
+bool isNumberBox(FieldKind kind)
+{
+    const ValueForm form = kindInfo(kind).form;
+    return form == ValueForm::Volts || form == ValueForm::Whole;
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 }  // namespace
 
 QList<MarkSpot> markSpots(FieldId field)
 {
-    if (field.kind != FieldKind::Numbers)
+    if (kindInfo(field.kind).control != SheetControl::Ticks)
         return {{field}};
     QList<MarkSpot> boxes;
     for (int n = 0; n < PhoneCount; ++n)
@@ -38,25 +115,21 @@ SheetModel::SheetModel(QObject *parent) : QObject(parent)
 
 void SheetModel::setEnabled(int channel, Qt::CheckState state)
 {
-    if (std::exchange(shown_.channels[channel].enabled, state) != state)
+    if (changeShown(shown_, {FieldKind::Enabled, channel}, state))
         emit valueChanged({FieldKind::Enabled, channel});
 }
 
 void SheetModel::setLevel(int channel, int level)
 {
-    if (std::exchange(shown_.channels[channel].level, level) != level)
+    if (changeShown(shown_, {FieldKind::Level, channel}, level))
         emit valueChanged({FieldKind::Level, channel});
 }
 
-void SheetModel::setThreshold(int channel, const QString &text)
-{
-    if (std::exchange(shown_.channels[channel].threshold, text) != text)
-        emit valueChanged({FieldKind::Threshold, channel});
-}
+void SheetModel::setThreshold(int channel, const QString &text) { setBoxText({FieldKind::Threshold, channel}, text); }
 
 void SheetModel::setRelay(int channel, int relay)
 {
-    if (std::exchange(shown_.channels[channel].relay, relay) != relay)
+    if (changeShown(shown_, {FieldKind::Relay, channel}, relay))
         emit valueChanged({FieldKind::Relay, channel});
 }
 
@@ -68,28 +141,21 @@ void SheetModel::setNumber(int channel, int box, bool ticked)
 
 void SheetModel::setNumbers(int channel, quint16 numbers)
 {
-    if (std::exchange(shown_.channels[channel].numbers, numbers) != numbers)
+    if (changeShown(shown_, {FieldKind::Numbers, channel}, numbers))
         emit valueChanged({FieldKind::Numbers, channel});
 }
 
-void SheetModel::setText(int channel, const QString &text)
+void SheetModel::setText(int channel, const QString &text) { setBoxText({FieldKind::Text, channel}, text); }
+
+ShownValue SheetModel::shown(FieldId field) const
 {
-    if (std::exchange(shown_.channels[channel].text, text) != text)
-        emit valueChanged({FieldKind::Text, channel});
+    return std::visit([](auto *value) { return ShownValue(*value); }, shownAt(shown_, field));
 }
 
 QString *SheetModel::boxTextOf(FieldId f)
 {
-    switch (f.kind) {
-    case FieldKind::AlarmCount: return &shown_.count;
-    case FieldKind::AlarmInterval: return &shown_.interval;
-    case FieldKind::WindowCoefficient: return &shown_.coefficient;
-    case FieldKind::DebounceDelay: return &shown_.delay;
-    case FieldKind::Phone: return &shown_.phones[f.index];
-    case FieldKind::Threshold: return &shown_.channels[f.index].threshold;
-    case FieldKind::Text: return &shown_.channels[f.index].text;
-    default: return nullptr;
-    }
+    const ShownRef at = shownAt(shown_, f);
+    return std::holds_alternative<QString *>(at) ? std::get<QString *>(at) : nullptr;
 }
 
 void SheetModel::setBoxText(FieldId field, const QString &text)
@@ -109,41 +175,32 @@ QString SheetModel::boxText(FieldId field) const
 ModuleConfig SheetModel::values() const
 {
     ModuleConfig c;
-    for (int i = 0; i < ChannelCount; ++i) {
-        const ShownChannel &shown = shown_.channels[i];
-        ChannelConfig &ch = c.channels[i];
-        ch.enabled = shown.enabled == Qt::Checked;
-        if (isDigitalChannel(i))
-            ch.highLevel = shown.level == 0;
-        else
-            ch.threshold = valueOf(FieldKind::Threshold, shown.threshold).value_or(0);
-        ch.relay = shown.relay;
-        ch.numbers = shown.numbers;
-        ch.text = shown.text;
+    for (const FieldId f : allFields()) {
+        std::visit(Overloaded{
+                       [&](Qt::CheckState *state) { kx51::setNumber(c, f, *state == Qt::Checked); },
+                       [&](int *choice) { kx51::setNumber(c, f, valueOfChoice(f.kind, *choice)); },
+                       [&](quint16 *mask) { kx51::setNumber(c, f, *mask); },
+                       [&](QString *text) {
+                           if (isNumberBox(f.kind))
+                               kx51::setNumber(c, f, valueOf(f.kind, *text).value_or(0));
+                           else
+                               kx51::setText(c, f, *text);
+                       },
+                   },
+                   shownAt(shown_, f));
     }
-    c.alarmCount = valueOf(FieldKind::AlarmCount, shown_.count).value_or(0);
-    c.alarmInterval = valueOf(FieldKind::AlarmInterval, shown_.interval).value_or(0);
-    c.windowCoefficient = valueOf(FieldKind::WindowCoefficient, shown_.coefficient).value_or(0);
-    c.debounceDelay = valueOf(FieldKind::DebounceDelay, shown_.delay).value_or(0);
-    c.phones = shown_.phones;
     return c;
 }
 
 FieldSet SheetModel::emptyFields() const
 {
+    // An empty alarm text is a text.
     FieldSet empty;
-    for (int i = DigitalChannelCount; i < ChannelCount; ++i) {
-        if (shown_.channels[i].threshold.isEmpty())
-            empty.insert({FieldKind::Threshold, i});
-    }
-    for (FieldKind kind : {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
-                           FieldKind::DebounceDelay}) {
-        if (boxText({kind}).isEmpty())
-            empty.insert({kind});
-    }
-    for (int n = 0; n < PhoneCount; ++n) {
-        if (shown_.phones[n].isEmpty())
-            empty.insert({FieldKind::Phone, n});
+    for (const FieldId f : allFields()) {
+        const ShownRef at = shownAt(shown_, f);
+        if (std::holds_alternative<QString *>(at) && kindInfo(f.kind).form != ValueForm::Text &&
+            std::get<QString *>(at)->isEmpty())
+            empty.insert(f);
     }
     return empty;
 }
@@ -151,60 +208,34 @@ FieldSet SheetModel::emptyFields() const
 FieldSet SheetModel::valuelessFields() const
 {
     FieldSet bad;
-    const auto check = [this, &bad](FieldId f) {
+    for (const FieldId f : allFields()) {
+        if (!isNumberBox(f.kind))
+            continue;
         const QString text = boxText(f);
         if (!text.isEmpty() && !valueOf(f.kind, text))
             bad.insert(f);
-    };
-    for (int i = DigitalChannelCount; i < ChannelCount; ++i)
-        check({FieldKind::Threshold, i});
-    for (FieldKind kind : {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
-                           FieldKind::DebounceDelay})
-        check({kind});
+    }
     return bad;
 }
 
 void SheetModel::showConfig(const ModuleConfig &config, const FieldSet &fields)
 {
     for (const FieldId f : fields.list()) {
-        const int i = f.index;
-        switch (f.kind) {
-        case FieldKind::Enabled:
-            setEnabled(i, config.channels[i].enabled ? Qt::Checked : Qt::Unchecked);
-            break;
-        case FieldKind::Level:
-            setLevel(i, config.channels[i].highLevel ? 0 : 1);
-            break;
-        case FieldKind::Threshold:
-            setThreshold(i, tenthsText(config.channels[i].threshold));
-            break;
-        case FieldKind::Relay:
-            // A relay the lists do not have leaves the box as it is, as an answer would.
-            if (config.channels[i].relay >= 0 && config.channels[i].relay < relayTexts().size())
-                setRelay(i, config.channels[i].relay);
-            break;
-        case FieldKind::Numbers:
-            setNumbers(i, config.channels[i].numbers);
-            break;
-        case FieldKind::Text:
-            setText(i, config.channels[i].text);
-            break;
-        case FieldKind::AlarmCount:
-            setBoxText(f, QString::number(config.alarmCount));
-            break;
-        case FieldKind::AlarmInterval:
-            setBoxText(f, QString::number(config.alarmInterval));
-            break;
-        case FieldKind::WindowCoefficient:
-            setBoxText(f, tenthsText(config.windowCoefficient));
-            break;
-        case FieldKind::DebounceDelay:
-            setBoxText(f, QString::number(config.debounceDelay));
-            break;
-        case FieldKind::Phone:
-            setBoxText(f, config.phones[i]);
-            break;
-        }
+        const int v = numberOf(config, f);
+        const bool changed = std::visit(
+            Overloaded{
+                [&](Qt::CheckState *) { return changeShown(shown_, f, v ? Qt::Checked : Qt::Unchecked); },
+                // A relay the list does not have leaves the box as it is, as an answer would.
+                [&](int *) {
+                    const auto choice = choiceOf(f.kind, v);
+                    return choice && changeShown(shown_, f, *choice);
+                },
+                [&](quint16 *) { return changeShown(shown_, f, quint16(v)); },
+                [&](QString *) { return changeShown(shown_, f, kx51::boxText(config, f)); },
+            },
+            shownAt(shown_, f));
+        if (changed)
+            emit valueChanged(f);
     }
 }
 
@@ -265,7 +296,7 @@ FieldSet SheetModel::showAnswer(const codec::Answer &answer)
 
 Mark &SheetModel::markAt(MarkSpot spot)
 {
-    if (spot.field.kind == FieldKind::Numbers)
+    if (kindInfo(spot.field.kind).control == SheetControl::Ticks)
         return numberMarks_[spot.field.index][qBound(0, spot.box, PhoneCount - 1)];
     return marks_[fieldOrdinal(spot.field)];
 }

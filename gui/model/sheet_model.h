@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <variant>
 
 namespace kx51 {
 
@@ -49,6 +50,10 @@ struct ShownValues {
     bool operator==(const ShownValues &) const = default;
 };
 
+// One field's value as its control shows it: a check box's state, a
+// list's entry, the ticked boxes of a channel's numbers, a box's text.
+using ShownValue = std::variant<Qt::CheckState, int, quint16, QString>;
+
 // A place that carries the mark: a field's control, or for a channel's
 // numbers one of its sixteen boxes (box 0..15 = phone number 1..16).
 struct MarkSpot {
@@ -65,6 +70,7 @@ public:
 
     // --- Values -----------------------------------------------------------
     const ShownValues &shown() const { return shown_; }
+    ShownValue shown(FieldId field) const;
     // Each setter changes one field's value and tells valueChanged when it
     // differs; setting the value a field already has does nothing.
     void setEnabled(int channel, Qt::CheckState state);

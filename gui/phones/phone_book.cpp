@@ -9,7 +9,6 @@
 #include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
 #include "gui/phones/phone_page.h"
-#include "core/protocol/codes.h"
 
 #include <QValidator>
 #include <algorithm>
@@ -134,11 +133,11 @@ void PhoneBook::startRead()
 
 void PhoneBook::tell(const exchange::Notice &notice)
 {
-    const QChar slot = SlotCode(notice.phone);
+    const int number = notice.phone;
     switch (notice.kind) {
-    case exchange::Notice::PhoneNotStartingWith1: ask(page_.window(), msg::phoneNumberNotStartingWith1(slot)); break;
-    case exchange::Notice::PhoneBadPrefix: ask(page_.window(), msg::phoneNumberBadPrefix(slot)); break;
-    case exchange::Notice::PhoneTooShort: ask(page_.window(), msg::phoneNumberTooShort(slot)); break;
+    case exchange::Notice::PhoneNotStartingWith1: ask(page_.window(), msg::phoneNumberNotStartingWith1(number)); break;
+    case exchange::Notice::PhoneBadPrefix: ask(page_.window(), msg::phoneNumberBadPrefix(number)); break;
+    case exchange::Notice::PhoneTooShort: ask(page_.window(), msg::phoneNumberTooShort(number)); break;
     }
 }
 

@@ -6,22 +6,63 @@
 
 namespace kx51 {
 
+namespace {
+
+// The sheet's controls of each kind (none for the phone numbers: they have
+// a page of their own), and the guards of a box that holds a number.
+struct SheetKind {
+    FieldKind kind;
+    QList<QWidget *> (*controls)(const SheetPage &page, int index);
+    std::optional<InputKind> input;
+};
+
+QList<QWidget *> numberBoxes(const SheetPage &page, int channel)
+{
+    QList<QWidget *> boxes;
+    for (const auto &column : page.numbers)
+        boxes << column[channel];
+    return boxes;
+}
+
+constexpr SheetKind SheetKinds[] = {
+    {FieldKind::Enabled, [](const SheetPage &p, int i) -> QList<QWidget *> { return {p.Check6[i]}; }, {}},
+    {FieldKind::Level, [](const SheetPage &p, int i) -> QList<QWidget *> { return {p.Combo1[i]}; }, {}},
+    {FieldKind::Threshold, [](const SheetPage &p, int i) -> QList<QWidget *> { return {p.threshold(i)}; },
+     InputKind::Threshold},
+    {FieldKind::Relay, [](const SheetPage &p, int i) -> QList<QWidget *> { return {p.Combo2[i]}; }, {}},
+    {FieldKind::Numbers, numberBoxes, {}},
+    {FieldKind::Text, [](const SheetPage &p, int i) -> QList<QWidget *> { return {p.alarmTexts[i]}; }, {}},
+    {FieldKind::AlarmCount, [](const SheetPage &p, int) -> QList<QWidget *> { return {p.Text27}; }, InputKind::Count},
+    {FieldKind::AlarmInterval, [](const SheetPage &p, int) -> QList<QWidget *> { return {p.Text28}; },
+     InputKind::Interval},
+    {FieldKind::WindowCoefficient, [](const SheetPage &p, int) -> QList<QWidget *> { return {p.Text30}; },
+     InputKind::Coefficient},
+    {FieldKind::DebounceDelay, [](const SheetPage &p, int) -> QList<QWidget *> { return {p.Text31}; },
+     InputKind::Delay},
+    {FieldKind::Phone, [](const SheetPage &, int) { return QList<QWidget *>(); }, {}},
+};
+
+constexpr bool inKindOrder()
+{
+    for (std::size_t k = 0; k < std::size(SheetKinds); ++k) {
+        if (SheetKinds[k].kind != FieldKind(k))
+            return false;
+    }
+    return std::size(SheetKinds) == std::size_t(FieldKind::Phone) + 1;
+}
+static_assert(inKindOrder(), "one row per kind, in the order of FieldKind");
+
+const SheetKind &sheetKind(FieldKind kind) { return SheetKinds[std::size_t(kind)]; }
+
+}  // namespace
+
 Sheet::Sheet(SheetPage &p, SheetModel &m) : QObject(&p), page(p), model(m)
 {
     for (int i = 0; i < ChannelCount; ++i)
         bindChannel(i);
-    const std::pair<QLineEdit *, InputKind> scalars[] = {{page.Text27, InputKind::Count},
-                                                          {page.Text28, InputKind::Interval},
-                                                          {page.Text30, InputKind::Coefficient},
-                                                          {page.Text31, InputKind::Delay}};
-    const FieldKind scalarFields[] = {FieldKind::AlarmCount, FieldKind::AlarmInterval, FieldKind::WindowCoefficient,
-                                      FieldKind::DebounceDelay};
-    for (int k = 0; k < 4; ++k) {
-        QLineEdit *box = scalars[k].first;
-        const InputKind kind = scalars[k].second;
-        bindBox(box, {scalarFields[k]});
-        guardKeystrokes(box, kind);
-        connect(box, &QLineEdit::textChanged, box, [box, kind] { checkField(kind, box); });
+    for (const FieldKindInfo &k : fieldKinds()) {
+        if (k.scope == FieldScope::Setting)
+            bindBox(static_cast<QLineEdit *>(controlsOf({k.kind}).first()), {k.kind});
     }
     for (int n = 0; n < PhoneCount; ++n)
         markThrough(page.headers[n], [this, n] { model.markHeader(n); });
@@ -47,6 +88,10 @@ void Sheet::bindBox(QLineEdit *box, FieldId field)
     // without its mark, "设  置" would leave the module as it was.
     connect(box, &QLineEdit::textEdited, this, [this, field] { model.mark({field}); });
     markThrough(box, [this, field] { model.mark({field}); });
+    if (const auto input = sheetKind(field.kind).input) {
+        guardKeystrokes(box, *input);
+        connect(box, &QLineEdit::textChanged, box, [box, kind = *input] { checkField(kind, box); });
+    }
 }
 
 void Sheet::bindChannel(int i)
@@ -86,11 +131,7 @@ void Sheet::bindChannel(int i)
                 model.setLevel(i, level->currentIndex());
         });
     } else {
-        QLineEdit *threshold = page.threshold(i);
-        bindBox(threshold, {FieldKind::Threshold, i});
-        guardKeystrokes(threshold, InputKind::Threshold);
-        connect(threshold, &QLineEdit::textChanged, threshold,
-                [threshold] { checkField(InputKind::Threshold, threshold); });
+        bindBox(page.threshold(i), {FieldKind::Threshold, i});
     }
 
     QComboBox *relay = page.Combo2[i];
@@ -118,37 +159,34 @@ void Sheet::bindChannel(int i)
 
 void Sheet::showValue(FieldId f)
 {
-    if (f.kind == FieldKind::Phone)
+    const QList<QWidget *> controls = controlsOf(f);
+    if (controls.isEmpty())
         return;
-    const ShownChannel &ch = f.index < ChannelCount ? model.shown().channels[f.index] : ShownChannel();
-    switch (f.kind) {
-    case FieldKind::Enabled:
-        page.Check6[f.index]->setCheckState(ch.enabled);
+    const ShownValue value = model.shown(f);
+    switch (kindInfo(f.kind).control) {
+    case SheetControl::Tick:
+        static_cast<QCheckBox *>(controls.first())->setCheckState(std::get<Qt::CheckState>(value));
         break;
-    case FieldKind::Level:
-        page.Combo1[f.index]->setCurrentIndex(ch.level);
+    case SheetControl::List:
+        static_cast<QComboBox *>(controls.first())->setCurrentIndex(std::get<int>(value));
         break;
-    case FieldKind::Relay:
-        page.Combo2[f.index]->setCurrentIndex(ch.relay);
-        break;
-    case FieldKind::Numbers:
+    case SheetControl::Ticks:
         for (int n = 0; n < PhoneCount; ++n)
-            page.numbers[n][f.index]->setChecked(ch.numbers >> n & 1);
+            static_cast<QCheckBox *>(controls[n])->setChecked(std::get<quint16>(value) >> n & 1);
         break;
-    default:
-        for (QWidget *w : controlsOf(f)) {
-            auto *box = static_cast<QLineEdit *>(w);
-            const QString text = model.boxText(f);
-            if (box->text() != text)
-                box->setText(text);
-        }
+    case SheetControl::Box: {
+        auto *box = static_cast<QLineEdit *>(controls.first());
+        const QString &text = std::get<QString>(value);
+        if (box->text() != text)
+            box->setText(text);
         break;
+    }
     }
 }
 
 QWidget *Sheet::controlAt(const MarkSpot &spot) const
 {
-    if (spot.field.kind == FieldKind::Numbers)
+    if (kindInfo(spot.field.kind).control == SheetControl::Ticks)
         return page.numbers[spot.box][spot.field.index];
     const QList<QWidget *> controls = controlsOf(spot.field);
     return controls.isEmpty() ? nullptr : controls.first();
@@ -202,28 +240,7 @@ QList<QWidget *> Sheet::markedControls() const
     return all;
 }
 
-QList<QWidget *> Sheet::controlsOf(FieldId f) const
-{
-    switch (f.kind) {
-    case FieldKind::Enabled: return {page.Check6[f.index]};
-    case FieldKind::Level: return {page.Combo1[f.index]};
-    case FieldKind::Threshold: return {page.threshold(f.index)};
-    case FieldKind::Relay: return {page.Combo2[f.index]};
-    case FieldKind::Numbers: {
-        QList<QWidget *> boxes;
-        for (const auto &column : page.numbers)
-            boxes << column[f.index];
-        return boxes;
-    }
-    case FieldKind::Text: return {page.alarmTexts[f.index]};
-    case FieldKind::AlarmCount: return {page.Text27};
-    case FieldKind::AlarmInterval: return {page.Text28};
-    case FieldKind::WindowCoefficient: return {page.Text30};
-    case FieldKind::DebounceDelay: return {page.Text31};
-    case FieldKind::Phone: return {};
-    }
-    return {};
-}
+QList<QWidget *> Sheet::controlsOf(FieldId f) const { return sheetKind(f.kind).controls(page, f.index); }
 
 FieldSet Sheet::markedFields() const { return model.marked() & FieldSet::settings(); }
 

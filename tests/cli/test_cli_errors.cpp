@@ -198,6 +198,13 @@ void CliErrorsTest::refusedFilesSendNothing_data()
         << write << "content"
         << QByteArray(R"({"format": 2, "channels": [{},{},{},{"text": "前门\u0007"},{},{},{},{},{},{},{},{}]})")
         << "FILE：channels[3].text：报警信息不能含控制字符（如换行、制表符）";
+    QTest::newRow("a key given twice")
+        << write << "content" << QByteArray("{\"format\": 2,\n\"alarmCount\": 3,\n\"alarmCount\": 5}")
+        << "FILE：alarmCount：重复的键（第 3 行再次出现）";
+    QTest::newRow("eleven emoji")
+        << write << "content"
+        << QByteArray(R"({"format": 2, "channels": [{"text": "😀😀😀😀😀😀😀😀😀😀😀"},{},{},{},{},{},{},{},{},{},{},{}]})")
+        << "FILE：channels[0].text：报警信息最多20个字符（现有11个；表情符号等字符每个占两个字符的位置，共占22个）";
     QTest::newRow("import a FIFO") << import << "fifo" << QByteArray() << "FILE：是一个管道（FIFO），不是普通文件";
     QTest::newRow("import /dev/zero") << import << "zero" << QByteArray() << "/dev/zero：是一个设备，不是普通文件";
     QTest::newRow("ports from a FIFO") << portsFrom << "fifo" << QByteArray()

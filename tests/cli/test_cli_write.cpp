@@ -72,6 +72,7 @@ private slots:
     void valueThatDoesNotSurviveIsAMismatch();
     void dataFolderIsTheUsersAlone();
     void dryRunWritesNothing();
+    void textTooLongIsCountedAsTheUserSeesIt();
     void interruptLeavesUnsentFieldsUnsent();
 };
 
@@ -199,6 +200,27 @@ void CliWriteTest::dryRunWritesNothing()
     QVERIFY2(r.outText().contains(QStringLiteral("DI1 报警信息 = 新的报警（原为 1号门被打开）")), qPrintable(r.outText()));
     QVERIFY(r.outText().contains(QStringLiteral("号码8 = 18612345678（原为 13500000000）")));
     QCOMPARE(r.outText().count(QStringLiteral("1F 2F 3F 4F 5F 6F 7F 8F")), 4);
+}
+
+// 21 letters pass the file's check (a module may report 21) and are
+// refused before anything is written, with the limit eleven emoji are
+// refused with when the file is read: both say 20.
+void CliWriteTest::textTooLongIsCountedAsTheUserSeesIt()
+{
+    SimProcess sim;
+    const ModuleConfig before = configOfState(sim.state());
+    ModuleConfig wanted = before;
+    wanted.channels[0].text = QString(21, 'A');
+    QTemporaryDir dir;
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"write", writeFile(dir, configToJson(wanted)), "--fast", "--port", sim.path()});
+
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.errText().contains(QStringLiteral("DI1 报警信息（channels[0].text）：报警信息最多20个字符（现有21个）")),
+             qPrintable(r.errText()));
+    QCOMPARE(setFrames(sim.requests()), QList<QByteArray>());
+    QCOMPARE(configOfState(sim.state()), before);
 }
 
 void CliWriteTest::interruptLeavesUnsentFieldsUnsent()
