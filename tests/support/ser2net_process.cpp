@@ -93,6 +93,12 @@ bool Ser2netProcess::start(const QString &device, const QStringList &options)
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(executable(), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-c"), config,
                                   QStringLiteral("-P"), dir_.filePath(QStringLiteral("ser2net.pid"))});
+    // Until QProcess has seen the program start, its state stays Starting
+    // even while the program already listens.
+    if (!process_.waitForStarted(StartTimeoutMs)) {
+        error_ = QStringLiteral("ser2net did not start: %1").arg(process_.errorString());
+        return false;
+    }
     QByteArray output;
     const auto bindFailed = [&] { return output.contains("Unable to startup network port"); };
     const QDeadlineTimer deadline(StartTimeoutMs);
