@@ -194,6 +194,7 @@ void CliPartsTest::portsFileLines_data()
     QTest::newRow("CR") << QByteArray("a /dev/ttyS0\r/dev/ttyS1\r") << two << "";
     QTest::newRow("comments, blank lines, no final newline")
         << QByteArray("# 泵站\r\n\r\n a /dev/ttyS0 \n\n/dev/ttyS1") << QStringList{"a|/dev/ttyS0|3", "|/dev/ttyS1|5"} << "";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "a /dev/ttyS0\r\n/dev/ttyS1") << two << "";
     QTest::newRow("ideographic space") << QStringLiteral("泵站\u3000tcp://127.0.0.1:4001").toUtf8()
                                        << QStringList{"泵站|tcp://127.0.0.1:4001|1"} << "";
     QTest::newRow("no-break space and tab") << QStringLiteral("冷库 二号\u00A0\ttcp://127.0.0.1:4001\n").toUtf8()
