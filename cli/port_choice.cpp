@@ -119,7 +119,7 @@ bool readPortsFile(const QString &path, QList<ChosenPort> &into, QString &error)
         chosen.line = k + 1;
         found << chosen;
     }
-    if (found.isEmpty()) {
+    if (found.isEmpty() && into.isEmpty()) {
         error = QStringLiteral("串口列表文件 %1 中没有串口").arg(path);
         return false;
     }
