@@ -29,7 +29,7 @@ const QList<OptionEntry> &globalOptions()
 const QList<OptionEntry> &commandOptions()
 {
     static const QList<OptionEntry> options{
-        {{"o", "output"}, "FILE", QStringLiteral("把配置保存到文件（多个模块时为文件夹，每个串口一个文件）")},
+        {{"o", "output"}, "FILE", QStringLiteral("把配置保存到文件（多个模块时为文件夹，每个串口一个文件：名称.kx51.json）")},
         {{"format"}, "json|table", QStringLiteral("输出格式：配置文件的 JSON（默认）或表格")},
         {{"no-phones"}, {}, QStringLiteral("不读写十六个电话号码")},
         {{"dry-run"}, {}, QStringLiteral("读取模块后只显示将要发送的设置帧（已解读），不写入任何参数")},

@@ -1,5 +1,6 @@
 #include "cli/console.h"
 
+#include "cli/terminal_text.h"
 #include "cli/text_table.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
 Console::Console(bool quiet) : quiet_(quiet), progress_(!quiet && isTerminal(STDERR_FILENO)) {}
 
-void Console::out(const QString &text) { write(stdout, text); }
+void Console::out(const QString &text) { write(stdout, terminalText(text, Newlines::Keep)); }
 
 void Console::error(const QString &text) { toStderr(text + QLatin1Char('\n')); }
 
@@ -62,7 +63,7 @@ void Console::note(const QString &text)
 void Console::toStderr(const QString &text)
 {
     erase();
-    write(stderr, text);
+    write(stderr, terminalText(text, Newlines::Keep));
     draw(true);
 }
 
@@ -99,7 +100,7 @@ void Console::draw(bool force)
     if (drawn_ > 0)
         board += QStringLiteral("\x1b[%1A").arg(drawn_);
     for (int k = 0; k < labels_.size(); ++k)
-        board += QStringLiteral("\r\x1b[2K") + fitted(labels_[k] + QStringLiteral("  ") + lines_[k], columns) +
+        board += QStringLiteral("\r\x1b[2K") + fitted(terminalText(labels_[k] + QStringLiteral("  ") + lines_[k]), columns) +
                  QLatin1Char('\n');
     write(stderr, board);
     drawn_ = int(labels_.size());

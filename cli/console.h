@@ -1,6 +1,8 @@
 // Where kx51ctl's output goes: results on stdout; messages and progress on
 // stderr. Progress is drawn only when stderr is a terminal and --quiet is
-// not given: one line per module, redrawn in place.
+// not given: one line per module, redrawn in place. Everything goes out
+// through terminalText: no text a module or a file gave can steer the
+// terminal.
 #pragma once
 
 #include <QElapsedTimer>
@@ -13,7 +15,7 @@ class Console {
 public:
     explicit Console(bool quiet);
 
-    // The result, on stdout, as given.
+    // The result, on stdout.
     void out(const QString &text);
     // A fault, on stderr, always; a newline is added.
     void error(const QString &text);

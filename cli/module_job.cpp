@@ -109,11 +109,14 @@ void ModuleJob::startNetwork(const LineAddress &address)
 
 void ModuleJob::opened()
 {
+    QString refused;
     const QString logPath =
-        datedFile(options_.logFolder, port(), QDateTime::currentDateTime(), QStringLiteral(".log"));
+        datedFile(options_.logFolder, port(), QDateTime::currentDateTime(), QStringLiteral(".log"), &refused);
     log_ = std::make_unique<FrameLog>(logPath);
     if (log_->isOpen())
         report_.logPath = logPath;
+    else if (!refused.isEmpty())
+        report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(options_.logFolder, refused);
     else
         report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(logPath, log_->error());
     const QString where = report_.address.isEmpty() ? port() : QStringLiteral("%1 (%2)").arg(port(), report_.address);

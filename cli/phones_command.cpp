@@ -3,10 +3,10 @@
 #include "cli/config_view.h"
 #include "cli/module_command.h"
 #include "cli/phones_csv.h"
+#include "core/config/file_io.h"
 #include "cli/write_job.h"
 
 #include <QJsonArray>
-#include <QSaveFile>
 
 namespace kx51::cli {
 
@@ -23,9 +23,10 @@ private:
     void begin() override
     {
         readModuleToEnd(FieldSet::phones(), QStringLiteral("读取号码"), [this](const ModuleConfig &config) {
-            QSaveFile out(file_);
-            if (!out.open(QIODevice::WriteOnly) || out.write(phonesCsv(config, FieldSet::phones())) < 0 || !out.commit()) {
-                finish(ExitUsage, QStringLiteral("无法保存 %1：%2").arg(file_, out.errorString()));
+            // Phone numbers: the user's alone, as backups are.
+            QString error;
+            if (!writeFileWhole(file_, phonesCsv(config, FieldSet::phones()), FileAccess::Private, error)) {
+                finish(ExitUsage, QStringLiteral("无法保存 %1：%2").arg(file_, error));
                 return;
             }
             report_.json = {{"file", file_},

@@ -24,7 +24,8 @@ private:
             const QJsonObject document = configToJson(config, fields_);
             if (!outputFile_.isEmpty()) {
                 QString error;
-                if (!writeJsonFile(outputFile_, document, error)) {
+                // Phone numbers and alarm texts: the user's alone, as backups are.
+                if (!writeJsonFile(outputFile_, document, error, FileAccess::Private)) {
                     finish(ExitUsage, QStringLiteral("无法保存 %1：%2").arg(outputFile_, error));
                     return;
                 }
@@ -51,7 +52,7 @@ int runRead(const Invocation &inv, Context &context)
     const FieldSet fields = inv.noPhones ? FieldSet::settings() : FieldSet::all();
     const bool table = inv.format == QLatin1String("table");
     return runOnModules(inv, context, [&](const QString &port, const LineOptions &options, bool several) {
-        const QString file = inv.output.isEmpty() ? QString() : perModulePath(inv.output, port, several, ".json");
+        const QString file = inv.output.isEmpty() ? QString() : perModulePath(inv.output, port, several, ".kx51.json");
         return new ReadJob(port, options, fields, table, file);
     });
 }

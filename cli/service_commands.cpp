@@ -2,6 +2,7 @@
 
 #include "cli/module_command.h"
 #include "cli/terminal_input.h"
+#include "cli/terminal_text.h"
 #include "cli/text_table.h"
 #include "core/config/from_answers.h"
 #include "core/exchange/plans.h"
@@ -112,7 +113,7 @@ int runVersion(const Invocation &inv, Context &context)
 {
     return runService(inv, context, {exchange::askPlan(codec::queryFrame(Cmd::SoftVer), Cmd::SoftVer)},
                       [](const ModuleFacts &facts, ModuleReport &r) {
-                          r.text = QStringLiteral("版本号：%1\n").arg(facts.firmware);
+                          r.text = QStringLiteral("版本号：%1\n").arg(terminalText(facts.firmware));
                           r.json = {{"firmware", facts.firmware}};
                       });
 }

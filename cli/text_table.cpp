@@ -1,5 +1,7 @@
 #include "cli/text_table.h"
 
+#include "cli/terminal_text.h"
+
 #include <algorithm>
 
 namespace kx51::cli {
@@ -12,17 +14,6 @@ bool isWide(char32_t c)
            (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) ||
            (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-// Control characters would move the cursor: a text is shown on one line.
-QString oneLine(const QString &text)
-{
-    QString shown = text;
-    for (QChar &c : shown) {
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char(' ');
-    }
-    return shown;
 }
 
 }  // namespace
@@ -44,7 +35,7 @@ void TextTable::addRow(const QStringList &cells)
 {
     QStringList row;
     for (const QString &cell : cells)
-        row << oneLine(cell);
+        row << terminalText(cell);
     rows_ << row;
 }
 

@@ -1,5 +1,6 @@
 // Plain-text tables for the terminal: columns aligned by display width, a
-// Chinese character taking two columns.
+// Chinese character taking two columns; a cell stays on its line (its
+// control characters and separators escaped, terminalText).
 #pragma once
 
 #include <QList>

@@ -3,6 +3,7 @@
 #include "cli/config_view.h"
 #include "core/store/backups.h"
 #include "core/store/data_folder.h"
+#include "cli/terminal_text.h"
 #include "cli/text_table.h"
 #include "core/model/checks.h"
 #include "core/config/read_back.h"
@@ -100,8 +101,8 @@ void WriteJob::showDryRun(const QList<exchange::Plan> &plans)
             for (FieldId f : decoded->fields.list()) {
                 const bool changes = changed_.contains(f);
                 text += QStringLiteral("   %1 = %2%3\n")
-                            .arg(fieldName(f), valueText(decoded->values, f),
-                                 changes ? QStringLiteral("（原为 %1）").arg(valueText(current_, f)) : QString());
+                            .arg(fieldName(f), terminalText(valueText(decoded->values, f)),
+                                 changes ? QStringLiteral("（原为 %1）").arg(terminalText(valueText(current_, f))) : QString());
                 QJsonObject v = fieldJson(f);
                 v["value"] = valueText(decoded->values, f);
                 v["changes"] = changes;

@@ -124,6 +124,7 @@ private slots:
     void savedFileOpensAsSaved();
     void valuelessTextIsNotSaved();
     void backupsBeforeWriteAndResetRestoreWithMarks();
+    void backupsKeepTheNewest_data();
     void backupsKeepTheNewest();
     void officeModeSendsNothing();
     void officeLevelsSavedAsShown();
@@ -308,17 +309,63 @@ void ConfigFilesTest::backupsBeforeWriteAndResetRestoreWithMarks()
     QCOMPARE(main.sheetPage->alarmTexts[0]->text(), QString("前门"));
 }
 
+// Of each module the newest 50 are kept, and never one made by this run:
+// a path the tool has named is there at its end, also beside backups a
+// wrong clock dated in the future. Other modules' backups and files the
+// tool did not name are not touched.
+void ConfigFilesTest::backupsKeepTheNewest_data()
+{
+    QTest::addColumn<int>("past");    // of earlier runs, dated before now
+    QTest::addColumn<int>("future");  // of earlier runs, dated after now
+    QTest::addColumn<int>("made");    // by this run
+    QTest::addColumn<int>("kept");
+    QTest::newRow("earlier runs beyond the limit") << KeptBackups + 3 << 0 << 1 << KeptBackups;
+    QTest::newRow("earlier runs dated in the future") << 0 << KeptBackups << 1 << KeptBackups + 1;
+    QTest::newRow("past and future") << 10 << KeptBackups << 2 << KeptBackups + 2;
+    QTest::newRow("this run beyond the limit") << 0 << 0 << KeptBackups + 3 << KeptBackups + 3;
+}
+
 void ConfigFilesTest::backupsKeepTheNewest()
 {
-    const QDateTime start = QDateTime::currentDateTime();
+    QFETCH(int, past);
+    QFETCH(int, future);
+    QFETCH(int, made);
+    QFETCH(int, kept);
+    const QString port = "/dev/ttyUSB0";
+    const QDateTime now = QDateTime::currentDateTime();
+    QVERIFY(ensureFolder(backupFolder()));
+    const auto earlier = [](const QString &name) {
+        QFile file(QDir(backupFolder()).filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write("{\"format\": 2}") > 0;
+    };
+    const auto stamped = [](const QString &module, const QDateTime &at) {
+        return portFileName(module) + at.toString("-yyyyMMdd-HHmmss-zzz") + BackupSuffix;
+    };
+    for (int k = 1; k <= past; ++k)
+        QVERIFY(earlier(stamped(port, now.addDays(-k))));
+    for (int k = 1; k <= future; ++k)
+        QVERIFY(earlier(stamped(port, now.addYears(1).addDays(k))));
+    const QStringList untouched{stamped("/dev/ttyUSB1", now.addDays(-400)), stamped("ttyUSB0", now.addDays(-400)),
+                                "notes.json", "ttyUSB0-old.kx51.json"};
+    for (const QString &name : untouched)
+        QVERIFY(earlier(name));
+
+    QStringList named;
     QString error;
-    for (int k = 0; k < KeptBackups + 3; ++k)
-        QVERIFY(saveBackup(factoryConfig(), FieldSet::settings(), "/dev/ttyUSB0", error, start.addSecs(k)));
-    const QList<BackupFile> backups = listBackups(backupFolder());
-    QCOMPARE(backups.size(), KeptBackups);
-    QCOMPARE(backups.first().taken, start.addSecs(KeptBackups + 2));
-    QCOMPARE(backups.last().taken, start.addSecs(3));
-    QCOMPARE(backups.first().port, QString("ttyUSB0"));
+    for (int k = 0; k < made; ++k) {
+        const auto path = saveBackup(factoryConfig(), FieldSet::settings(), port, error, now.addMSecs(k));
+        QVERIFY2(path, qPrintable(error));
+        named << *path;
+    }
+
+    for (const QString &path : named)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+    int ofPort = 0;
+    for (const BackupFile &b : listBackups(backupFolder()))
+        ofPort += b.port == portFileName(port);
+    QCOMPARE(ofPort, kept);
+    for (const QString &name : untouched)
+        QVERIFY2(QFile::exists(QDir(backupFolder()).filePath(name)), qPrintable(name));
 }
 
 void ConfigFilesTest::officeModeSendsNothing()

@@ -181,6 +181,33 @@
     </message>
 </context>
 <context>
+    <name>DataFolderTexts</name>
+    <message>
+        <source>无法建立文件夹 %1（%2）</source>
+        <translation>Cannot make the folder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>无法使用文件夹 %1（%2）</source>
+        <translation>Cannot use the folder %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 是指向 %2 的符号链接，而 %2 不是本用户自己的文件夹</source>
+        <translation>%1 is a symbolic link to %2, and %2 is not a folder of your own</translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹</source>
+        <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 属于其他用户</source>
+        <translation>The folder %1 belongs to another user</translation>
+    </message>
+    <message>
+        <source>无法建立文件夹 %1</source>
+        <translation>Cannot make the folder %1</translation>
+    </message>
+</context>
+<context>
     <name>Fields</name>
     <message>
         <source>DI1</source>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace kx51 {
 
@@ -87,9 +88,13 @@ std::optional<LineAddress> parseLineAddress(const QString &text, QString *error)
         if (c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('@'))
             return refuse(error, bad + NetworkTexts::tr("主机名中不能有空格、“/”或“@”。"));
     }
-    bool ok = false;
-    const uint port = portText.toUInt(&ok);
-    if (!ok || port < 1 || port > 65535 || portText.startsWith(QLatin1Char('+')))
+    // Digits only: toUInt() alone would take blanks around them, a final
+    // newline and a sign.
+    const bool digits = !portText.isEmpty() && portText.size() <= 5 &&
+                        std::all_of(portText.cbegin(), portText.cend(),
+                                    [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    const uint port = digits ? portText.toUInt() : 0;
+    if (port < 1 || port > 65535)
         return refuse(error, bad + NetworkTexts::tr("端口号应为 1 到 65535 之间的整数。"));
     a.port = quint16(port);
 
@@ -97,6 +102,7 @@ std::optional<LineAddress> parseLineAddress(const QString &text, QString *error)
     for (const auto &[key, value] : query.queryItems()) {
         if (key != QLatin1String("quiet"))
             return refuse(error, bad + NetworkTexts::tr("未知的选项 %1（只有 quiet=毫秒）。").arg(key));
+        bool ok = false;
         const int ms = value.toInt(&ok);
         if (!ok || ms < 1 || ms > MaxQuietMs)
             return refuse(error, bad + NetworkTexts::tr("quiet 应为 1 到 %1 之间的毫秒数。").arg(MaxQuietMs));

@@ -5,23 +5,35 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace kx51 {
 
 namespace {
+
 const QString StampFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+
+// The backups this process made: each has been named to someone.
+QSet<QString> &madeHere()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
 }  // namespace
 
 std::optional<QString> saveBackup(const ModuleConfig &config, const FieldSet &fields, const QString &port,
                                   QString &error, const QDateTime &at)
 {
     const QString folder = backupFolder();
-    const QString path = datedFile(folder, port, at, QLatin1String(BackupSuffix));
-    if (!writeJsonFile(path, configToJson(config, fields), error, FileAccess::Private))
+    const QString path = datedFile(folder, port, at, QLatin1String(BackupSuffix), &error);
+    if (path.isEmpty() || !writeJsonFile(path, configToJson(config, fields), error, FileAccess::Private))
         return std::nullopt;
-    pruneBackups(folder, KeptBackups);
+    madeHere().insert(QFileInfo(path).absoluteFilePath());
+    pruneBackups(folder, port, KeptBackups);
     return path;
 }
 
@@ -47,11 +59,18 @@ QList<BackupFile> listBackups(const QString &folder)
     return out;
 }
 
-void pruneBackups(const QString &folder, int keep)
+void pruneBackups(const QString &folder, const QString &port, int keep)
 {
-    const QList<BackupFile> backups = listBackups(folder);
-    for (qsizetype k = keep; k < backups.size(); ++k)
-        QFile::remove(backups[k].path);
+    const QString name = portFileName(port);
+    int kept = 0;
+    for (const BackupFile &backup : listBackups(folder)) {
+        if (backup.port != name)
+            continue;
+        if (kept < keep || madeHere().contains(QFileInfo(backup.path).absoluteFilePath()))
+            ++kept;
+        else
+            QFile::remove(backup.path);
+    }
 }
 
 }  // namespace kx51

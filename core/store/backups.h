@@ -1,7 +1,12 @@
 // Backups of a module's configuration, taken before anything changes it:
 // one configuration file per backup in <data>/backups, named after the port
-// and the time, the newest KeptBackups kept. kx51ctl and the windows share
-// the folder.
+// (portFileName) and the time. kx51ctl and the windows share the folder.
+//
+// Of each module the newest KeptBackups are kept, by the time in their
+// names; a backup this process made is never removed, so a path the tool
+// has named to the user is there when it ends, even beside backups dated
+// in the future by a clock that was once wrong. Only files named as the
+// tool names a backup of that module are ever removed.
 #pragma once
 
 #include "core/model/fields.h"
@@ -17,19 +22,20 @@ inline constexpr char BackupSuffix[] = ".kx51.json";
 
 struct BackupFile {
     QString path;
-    QString port;    // as in the file name: "ttyUSB0", "pts-3"
+    QString port;    // as in the file name (portFileName): "3号泵站", "ttyUSB0~9c1d3e0a"
     QDateTime taken;
 };
 
 // Writes the given fields of the configuration as a backup of the module on
-// `port`, then removes the oldest backups beyond KeptBackups. Returns the
-// file's path, or nullopt with the reason.
+// `port`, then removes that module's oldest backups beyond KeptBackups.
+// Returns the file's path, or nullopt with the reason.
 std::optional<QString> saveBackup(const ModuleConfig &config, const FieldSet &fields, const QString &port,
                                   QString &error, const QDateTime &at = QDateTime::currentDateTime());
 
 // The backups in the folder, newest first.
 QList<BackupFile> listBackups(const QString &folder);
-// Removes all but the newest `keep` backups of the folder.
-void pruneBackups(const QString &folder, int keep);
+// Removes all but the newest `keep` backups of the module on `port` from the
+// folder, never one this process made.
+void pruneBackups(const QString &folder, const QString &port, int keep);
 
 }  // namespace kx51

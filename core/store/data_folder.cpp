@@ -1,16 +1,84 @@
 #include "core/store/data_folder.h"
 
-#include "core/link/line_address.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx51 {
+
+namespace {
+
+// The translators' context of what the user is told about the data folder.
+struct DataFolderTexts {
+    Q_DECLARE_TR_FUNCTIONS(DataFolderTexts)
+};
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+bool fail(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
+QString systemText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The tool's own dated files an older version left readable by others:
+// the user's alone now. Nothing else in the folder is touched.
+void tightenDatedFilesIn(const QString &folder)
+{
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!isDatedFileName(file.fileName()))
+            continue;
+        struct stat st {};
+        const QByteArray local = QFile::encodeName(file.filePath());
+        if (::lstat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            ::chmod(local.constData(), st.st_mode & S_IRWXU);
+    }
+}
+
+// One level of the data folder: made 0700 when missing; a folder of the
+// user's tightened to 0700; a link to a folder of the user's followed, and
+// that folder left as it is.
+bool useLevel(const QString &path, QString *error)
+{
+    const QByteArray local = QFile::encodeName(path);
+    if (::mkdir(local.constData(), S_IRWXU) == 0)
+        return true;
+    if (errno != EEXIST)
+        return fail(error, DataFolderTexts::tr("无法建立文件夹 %1（%2）").arg(shown(path), systemText()));
+    struct stat st {};
+    if (::lstat(local.constData(), &st) != 0)
+        return fail(error, DataFolderTexts::tr("无法使用文件夹 %1（%2）").arg(shown(path), systemText()));
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(local.constData(), &target) != 0 || !S_ISDIR(target.st_mode) || target.st_uid != ::geteuid()) {
+            const QString to = shown(QFileInfo(path).symLinkTarget());
+            return fail(error, DataFolderTexts::tr("%1 是指向 %2 的符号链接，而 %2 不是本用户自己的文件夹")
+                                   .arg(shown(path), to));
+        }
+    } else if (!S_ISDIR(st.st_mode)) {
+        return fail(error, DataFolderTexts::tr("%1 不是文件夹").arg(shown(path)));
+    } else if (st.st_uid != ::geteuid()) {
+        return fail(error, DataFolderTexts::tr("文件夹 %1 属于其他用户").arg(shown(path)));
+    } else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(local.constData(), S_IRWXU) != 0) {
+        return fail(error, DataFolderTexts::tr("无法使用文件夹 %1（%2）").arg(shown(path), systemText()));
+    }
+    tightenDatedFilesIn(path);
+    return true;
+}
+
+}  // namespace
 
 QString dataFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
@@ -18,63 +86,22 @@ QString defaultLogFolder() { return dataFolder() + QStringLiteral("/logs"); }
 
 QString backupFolder() { return dataFolder() + QStringLiteral("/backups"); }
 
-namespace {
-
-// Letters (any script), digits, "-", "_" and "." stay; so does ":" when
-// asked; anything else, "/" above all, becomes "-".
-QString safeName(QString name, bool keepColon)
+bool isDatedFileName(const QString &name)
 {
-    for (QChar &c : name) {
-        const bool kept = c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
-            || c == QLatin1Char('.') || (keepColon && c == QLatin1Char(':'));
-        if (!kept)
-            c = QLatin1Char('-');
-    }
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    return name;
+    static const QRegularExpression dated(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(.+-\d{8}-\d{6}-\d{3}(\.kx51\.json|\.json|\.log))")));
+    return dated.match(name).hasMatch();
 }
 
-}  // namespace
-
-QString portFileName(const QString &port)
-{
-    // An address reads as itself: "rfc2217://10.1.3.20:4001?quiet=300"
-    // -> "rfc2217-10.1.3.20:4001"; its options name no other module.
-    if (const std::optional<LineAddress> a = parseLineAddress(port); a && a->isNetwork()) {
-        const QString scheme = a->kind == LineAddress::Kind::Rfc2217 ? QStringLiteral("rfc2217") : QStringLiteral("tcp");
-        return safeName(QStringLiteral("%1-%2:%3").arg(scheme, a->host).arg(a->port), true);
-    }
-    QString name = port;
-    if (name.startsWith(QStringLiteral("/dev/")))
-        name.remove(0, 5);
-    while (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    name = safeName(name, false);
-    return name.isEmpty() ? QStringLiteral("port") : name;
-}
-
-namespace {
-
-// Files an older version left readable by others: the user's alone now.
-void tightenFilesIn(const QString &folder)
-{
-    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        struct stat st {};
-        const QByteArray local = QFile::encodeName(file.filePath());
-        if (::lstat(local.constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-            ::chmod(local.constData(), st.st_mode & S_IRWXU);
-    }
-}
-
-}  // namespace
-
-bool ensureFolder(const QString &folder)
+bool ensureFolder(const QString &folder, QString *error)
 {
     const QString data = QDir::cleanPath(QDir(dataFolder()).absolutePath());
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
-    if (target != data && !target.startsWith(data + QLatin1Char('/')))
-        return QDir().mkpath(target);
+    if (target != data && !target.startsWith(data + QLatin1Char('/'))) {
+        if (QDir().mkpath(target))
+            return true;
+        return fail(error, DataFolderTexts::tr("无法建立文件夹 %1").arg(shown(target)));
+    }
     // Above the data folder the system's usual modes apply.
     QDir().mkpath(QFileInfo(data).absolutePath());
     QString level = data;
@@ -82,19 +109,17 @@ bool ensureFolder(const QString &folder)
     for (qsizetype k = -1; k < below.size(); ++k) {
         if (k >= 0)
             level += QLatin1Char('/') + below[k];
-        const QByteArray local = QFile::encodeName(level);
-        if (::mkdir(local.constData(), S_IRWXU) != 0) {
-            if (errno != EEXIST || ::chmod(local.constData(), S_IRWXU) != 0)
-                return false;
-            tightenFilesIn(level);
-        }
+        if (!useLevel(level, error))
+            return false;
     }
     return true;
 }
 
-QString datedFile(const QString &folder, const QString &port, const QDateTime &at, const QString &suffix)
+QString datedFile(const QString &folder, const QString &port, const QDateTime &at, const QString &suffix,
+                  QString *error)
 {
-    ensureFolder(folder);
+    if (!ensureFolder(folder, error))
+        return {};
     return QDir(folder).filePath(portFileName(port) + QLatin1Char('-') +
                                  at.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + suffix);
 }

@@ -1,7 +1,8 @@
 // What goes wrong, said plainly, naming the port, and with its own exit
 // status: a silent module, a missing port, a port held by another program,
 // a port the user may not open, a path that is no serial port, a line lost
-// on the way, and command lines kx51ctl refuses.
+// on the way, command lines kx51ctl refuses, and ports files refused before
+// anything is opened or locked.
 #include "cli_process.h"
 #include "core/link/open_failure_text.h"
 #include "core/protocol/codec.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -32,6 +34,8 @@ private slots:
     void refusedCommandLines();
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
+    void portsFileWithAControlCharacterOpensNothing_data();
+    void portsFileWithAControlCharacterOpensNothing();
 };
 
 void CliErrorsTest::silentModule()
@@ -245,6 +249,44 @@ void CliErrorsTest::refusedFilesSendNothing()
     // run's own time-out), and no port was opened.
     QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(ctl.filesIn("logs").isEmpty());
+    sim.stop();
+    QCOMPARE(sim.requests(), QList<QByteArray>{});
+}
+
+// A NUL once cut the path the serial port was locked under (the lock file
+// was left behind); an environment file was printed whole in the message.
+void CliErrorsTest::portsFileWithAControlCharacterOpensNothing_data()
+{
+    QTest::addColumn<QByteArray>("line");  // PORT stands for the module's terminal
+    QTest::addColumn<QString>("says");     // FILE for the ports file
+    QTest::newRow("NUL after the path") << QByteArray("PORT\0junk", 9) << R"(串口列表文件 FILE 第 1 行含控制字符 U+0000，不是串口或网络地址：“PORT\u0000junk”)";
+    QTest::newRow("escape in a name") << QByteArray("\x1b]0;title\x07 PORT")
+                                      << R"(串口列表文件 FILE 第 1 行含控制字符 U+001b，不是串口或网络地址：“\u001b]0;title\u0007 PORT”)";
+    QTest::newRow("an environment") << QByteArray("KX51_TEST=1\0HOME=/root\0PATH=/usr/bin:/bin\0SECRET=", 49) + QByteArray(2000, 'x')
+                                    << R"(串口列表文件 FILE 第 1 行含控制字符 U+0000，不是串口或网络地址：“KX51_TEST=1\u0000HOME=/root\u0000PATH=/usr…”)";
+}
+
+void CliErrorsTest::portsFileWithAControlCharacterOpensNothing()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, says);
+    SimProcess sim;
+    QTemporaryDir dir;
+    QFile file(dir.filePath("ports.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(line.replace("PORT", sim.path().toUtf8()) + "\n" + sim.path().toUtf8() + "\n");
+    file.close();
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run({"version", "--ports-from", file.fileName()});
+
+    QCOMPARE(r.exitCode, 2);
+    const QString message = QString(says).replace("FILE", file.fileName()).replace("PORT", sim.path()) + '\n';
+    QCOMPARE(r.errText(), message);
+    QVERIFY(r.out.isEmpty());
+    // Nothing was opened: no log, no lock file, nothing sent.
+    QVERIFY(ctl.filesIn("logs").isEmpty());
+    QVERIFY(!QFileInfo::exists("/var/lock/LCK.." + sim.path().mid(5).replace('/', '_')));
     sim.stop();
     QCOMPARE(sim.requests(), QList<QByteArray>{});
 }

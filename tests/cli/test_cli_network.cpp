@@ -4,6 +4,7 @@
 // whole, fleets go by name, and every failure is a port error.
 #include "cli_process.h"
 #include "core/config/config_json.h"
+#include "core/store/file_names.h"
 #include "support/random_config.h"
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
@@ -117,8 +118,10 @@ void CliNetworkTest::fleetGoesByName()
     for (const SimProcess *sim : {&pump, &coldRoom, &unnamed})
         QCOMPARE(configOfState(sim->state()), wanted);
 
-    // Files are named after the name, else the address: a colon kept, no slash.
-    const QString unnamedFile = "tcp-127.0.0.1:" + unnamed.path().section(':', -1) + '-';
+    // Files are named after the name, else the address: no colon, no slash;
+    // a name that had to change for it ends in the hash that keeps it apart.
+    const QString unnamedFile = portFileName(unnamed.path()) + '-';
+    QVERIFY2(unnamedFile.startsWith("tcp-127.0.0.1-" + unnamed.path().section(':', -1) + '~'), qPrintable(unnamedFile));
     for (const QString &folder : {QStringLiteral("logs"), QStringLiteral("backups")}) {
         QStringList prefixes;
         for (const QString &path : ctl.filesIn(folder)) {
@@ -126,7 +129,9 @@ void CliNetworkTest::fleetGoesByName()
             prefixes << file.left(file.indexOf(QRegularExpression("-\\d{8}-")) + 1);
         }
         prefixes.sort();
-        QCOMPARE(prefixes, (QStringList{"3号泵站-", unnamedFile, "冷库-二号-"}));
+        QStringList expected{"3号泵站-", unnamedFile, portFileName("冷库 二号") + '-'};
+        expected.sort();
+        QCOMPARE(prefixes, expected);
     }
 
     // The table names them too.

@@ -49,6 +49,8 @@ void CliPhonesTest::exportWritesTheSixteenNumbers()
     for (int n = 0; n < PhoneCount; ++n)
         expected += QByteArray::number(n + 1) + ',' + module.phones[n].toLatin1() + '\n';
     QCOMPARE(f.readAll(), expected);
+    // Phone numbers: the user's alone, as backups are.
+    QCOMPARE(int(f.permissions() & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner));  // owner, group, others
 }
 
 void CliPhonesTest::importWritesTheDifferingNumbers()

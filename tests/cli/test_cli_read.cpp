@@ -74,6 +74,8 @@ void CliReadTest::fileAndStdoutAreTheSameBytes()
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), toStdout.out);
+    // Phone numbers and alarm texts: the user's alone, as backups are.
+    QCOMPARE(int(saved.permissions() & 0x7077), int(QFile::ReadOwner | QFile::WriteOwner));  // owner, group, others
 }
 
 void CliReadTest::tableSpeaksTheSheetsWords()

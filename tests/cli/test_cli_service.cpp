@@ -1,6 +1,6 @@
 // The service commands: each sends exactly its exchange and reports what
 // the module answered; the password never appears in the log; the factory
-// reset asks first.
+// reset asks first; what the module says cannot steer the terminal.
 #include "cli_process.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/codec.h"
@@ -8,6 +8,7 @@
 #include "support/sim_process.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kx51;
@@ -20,6 +21,8 @@ private slots:
     void eachCommandIsItsExchange();
     void passwordStaysOutOfTheLog();
     void factoryResetAsksFirst();
+    void textFromTheModuleIsPrintedEscaped_data();
+    void textFromTheModuleIsPrintedEscaped();
 };
 
 void CliServiceTest::eachCommandIsItsExchange_data()
@@ -112,6 +115,57 @@ void CliServiceTest::factoryResetAsksFirst()
     QCOMPARE(yes.exitCode, 0);
     QCOMPARE(sim.requests(), QList<QByteArray>{codec::factoryResetFrame()});
     QVERIFY(yes.outText().contains(QStringLiteral("请重新给短信报警模块上电！")));
+}
+
+// A firmware version that clears and resets the terminal, alarm texts that
+// reverse what follows or break the line: printed escaped in words and in
+// tables; JSON stays JSON with the module's very values.
+void CliServiceTest::textFromTheModuleIsPrintedEscaped_data()
+{
+    QTest::addColumn<QStringList>("args");  // FILE stands for a file that differs in DI1's text
+    QTest::addColumn<QString>("shown");     // on stdout; for --json the value at `key`
+    QTest::addColumn<QString>("key");       // for --json: "firmware" or "channels" (DI1 and DI2's texts)
+    QTest::newRow("version") << QStringList{"version"} << R"(版本号：\u001b[2J\u001bc)" << "";
+    QTest::newRow("version --json") << QStringList{"version", "--json"} << QStringLiteral("\x1b[2J\x1b" "c") << "firmware";
+    QTest::newRow("table") << QStringList{"read", "--format", "table", "--no-phones"} << R"(门\u202e开)" << "";
+    QTest::newRow("table, separator") << QStringList{"read", "--format", "table", "--no-phones"} << R"(水\u2028位)" << "";
+    QTest::newRow("diff") << QStringList{"diff", "FILE"} << R"(DI1   报警信息  门\u202e开  门)" << "";
+    QTest::newRow("read as JSON") << QStringList{"read", "--no-phones"} << QStringLiteral("门\u202E开|水\u2028位") << "channels";
+}
+
+void CliServiceTest::textFromTheModuleIsPrintedEscaped()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, shown);
+    QFETCH(QString, key);
+    QTemporaryDir dir;
+    QJsonArray channels{QJsonObject{{"text", QStringLiteral("门\u202E开")}}, QJsonObject{{"text", QStringLiteral("水\u2028位")}}};
+    for (int k = 2; k < 12; ++k)
+        channels.append(QJsonObject{});
+    const QJsonObject state{{"format", 2},
+                            {"hardware", QJsonObject{{"firmware", QStringLiteral("\x1b[2J\x1b" "c")}}},
+                            {"channels", channels}};
+    QVERIFY(SimProcess::writeStateFile(dir.filePath("state.json"), state));
+    QFile file(dir.filePath("file.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"format": 2, "channels": [{"text": "门"},{},{},{},{},{},{},{},{},{},{},{}]})").toUtf8());
+    file.close();
+    SimProcess sim({}, dir.filePath("state.json"));
+    Kx51ctl ctl;
+
+    const CliResult r = ctl.run(args.replaceInStrings("FILE", file.fileName()) + QStringList{"--port", sim.path()});
+
+    QVERIFY2(r.exitCode == 0 || (args.first() == "diff" && r.exitCode == 1), qPrintable(r.errText()));
+    for (const QString &raw : {QStringLiteral("\x1b"), QStringLiteral("\u202E"), QStringLiteral("\u2028")})
+        QVERIFY2(!r.outText().contains(raw) && !r.errText().contains(raw), qPrintable(r.outText()));
+    if (key.isEmpty()) {
+        QVERIFY2(r.outText().contains(shown), qPrintable(r.outText()));
+    } else if (key == "firmware") {
+        QCOMPARE(r.json()["firmware"].toString(), shown);
+    } else {
+        const QJsonArray read = r.json()["channels"].toArray();
+        QCOMPARE(read[0]["text"].toString() + '|' + read[1]["text"].toString(), shown);
+    }
 }
 
 QTEST_GUILESS_MAIN(CliServiceTest)

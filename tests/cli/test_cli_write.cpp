@@ -3,20 +3,26 @@
 // reads those fields back and reports each; a module that acknowledges
 // writes changes nothing; a value that does not survive the trip is a
 // mismatch; --dry-run sends no set frame; Ctrl+C leaves the unsent fields
-// reported as unsent; what it keeps in the data folder is the user's alone.
+// reported as unsent; what it keeps in the data folder is the user's alone,
+// and it writes nowhere the user does not own; the backup it names exists.
 #include "cli_process.h"
 #include "core/config/config_json.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/frame_text.h"
+#include "core/store/backups.h"
+#include "core/store/file_names.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kx51;
 using namespace kx51::test;
@@ -62,6 +68,17 @@ QList<QByteArray> setFrames(const QList<QByteArray> &requests)
     return sets;
 }
 
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QString printedBackup(const CliResult &r)
+{
+    return QRegularExpression("写入前的配置已备份到 (.+)\n").match(r.outText()).captured(1);
+}
+
 }  // namespace
 
 class CliWriteTest : public QObject {
@@ -71,6 +88,9 @@ private slots:
     void writesExactlyTheDifferencesAndVerifies();
     void valueThatDoesNotSurviveIsAMismatch();
     void dataFolderIsTheUsersAlone();
+    void dataFolderThatIsNotAFolderOfTheUsers_data();
+    void dataFolderThatIsNotAFolderOfTheUsers();
+    void backupBesideOnesDatedInTheFutureIsKept();
     void dryRunWritesNothing();
     void textTooLongIsCountedAsTheUserSeesIt();
     void interruptLeavesUnsentFieldsUnsent();
@@ -164,8 +184,12 @@ void CliWriteTest::dataFolderIsTheUsersAlone()
     QFile old(backups + "/pts-0-20250101-000000-000.kx51.json");
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
-    for (const QString &path : {ctl.dataFolder(), backups, old.fileName()})
-        QCOMPARE(::chmod(QFile::encodeName(path).constData(), path == old.fileName() ? 0644 : 0755), 0);
+    // A file the tool did not make is not its to change.
+    QFile unrelated(backups + "/notes.txt");
+    QVERIFY(unrelated.open(QIODevice::WriteOnly));
+    unrelated.close();
+    for (const QString &path : {ctl.dataFolder(), backups, old.fileName(), unrelated.fileName()})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), path.endsWith("json") || path.endsWith("txt") ? 0644 : 0755), 0);
 
     const CliResult r = ctl.run({"write", writeFile(dir, configToJson(changedDemo(configOfState(sim.state())))), "--json",
                                  "--fast", "--port", sim.path()});
@@ -177,10 +201,110 @@ void CliWriteTest::dataFolderIsTheUsersAlone()
     };
     for (const QString &folder : {ctl.dataFolder(), backups, ctl.dataFolder() + "/logs"})
         QCOMPARE(mode(folder), 0700);
-    const QStringList files = ctl.filesIn("backups") + ctl.filesIn("logs");
+    QStringList files = ctl.filesIn("backups") + ctl.filesIn("logs");
+    QVERIFY(files.removeOne(unrelated.fileName()));
     QCOMPARE(files.size(), 3);  // the old backup, the new one and the log
     for (const QString &file : files)
         QVERIFY2(mode(file) == 0600, qPrintable(file));
+    QCOMPARE(mode(unrelated.fileName()), 0644);
+}
+
+// The data folder may lead elsewhere through a symbolic link to a folder
+// of the user's; then the tool writes there and changes nothing else in it.
+// Anything else is refused before a frame is sent: its backup could not be
+// made where nobody else can change it.
+void CliWriteTest::dataFolderThatIsNotAFolderOfTheUsers_data()
+{
+    QTest::addColumn<QString>("kind");  // what ~/.local/share/kx51 is
+    QTest::addColumn<QString>("says");  // the refusal (DATA: that path, ELSEWHERE: where it leads); empty: used
+    const QString link = "DATA 是指向 ELSEWHERE 的符号链接，而 ELSEWHERE 不是本用户自己的文件夹";
+    QTest::newRow("a link to a folder of the user's") << "link" << "";
+    QTest::newRow("a link to another user's folder") << "link to another's" << link;
+    QTest::newRow("a link to nothing") << "link to nothing" << link;
+    QTest::newRow("a link to a file") << "link to a file" << link;
+    QTest::newRow("a file") << "file" << "DATA 不是文件夹";
+    QTest::newRow("another user's folder") << "another's" << "文件夹 DATA 属于其他用户";
+}
+
+void CliWriteTest::dataFolderThatIsNotAFolderOfTheUsers()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    if (kind.contains("another's") && ::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root");
+    SimProcess sim;
+    const ModuleConfig before = configOfState(sim.state());
+    QTemporaryDir dir, shared;
+    Kx51ctl ctl;
+    const QString data = ctl.dataFolder();
+    // A shared folder with a file of someone else's in it.
+    QString elsewhere = shared.path();
+    QFile notes(elsewhere + "/notes.txt");
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(notes.fileName()).constData(), 0644), 0);
+    const auto giveAway = [](const QString &path) { return ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0; };
+    if (kind == "link to nothing")
+        elsewhere += "/missing";
+    else if (kind == "link to a file")
+        elsewhere = notes.fileName();
+    else if (kind == "link to another's")
+        QVERIFY(giveAway(elsewhere));
+    if (kind.startsWith("link"))
+        QVERIFY(QFile::link(elsewhere, data));
+    if (kind == "file") {
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (kind == "another's")
+        QVERIFY(QDir().mkdir(data) && giveAway(data));
+
+    const CliResult r = ctl.run({"write", writeFile(dir, configToJson(changedDemo(before))), "--fast", "--port", sim.path()});
+
+    if (says.isEmpty()) {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+        QVERIFY2(printedBackup(r).startsWith(data + "/backups/"), qPrintable(r.outText()));
+        QCOMPARE(QDir(elsewhere + "/backups").entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(elsewhere + "/logs").entryList(QDir::Files).size(), 1);
+        QCOMPARE(modeOf(elsewhere + "/backups"), 0700);
+    } else {
+        QCOMPARE(r.exitCode, 2);
+        const QString refusal = QString(says).replace("DATA", data).replace("ELSEWHERE", elsewhere);
+        QVERIFY2(r.errText().contains(QStringLiteral("无法保存备份到 %1/backups：%2。没有写入任何参数。").arg(data, refusal)),
+                 qPrintable(r.errText()));
+        QVERIFY2(r.errText().contains(QStringLiteral("无法写通信日志 %1/logs：%2").arg(data, refusal)), qPrintable(r.errText()));
+        QCOMPARE(setFrames(sim.requests()), QList<QByteArray>{});
+        QVERIFY(!QFileInfo::exists(shared.path() + "/backups"));
+    }
+    // What the link leads to is not the tool's: as it was.
+    QCOMPARE(modeOf(shared.path()), 0755);
+    QCOMPARE(modeOf(notes.fileName()), 0644);
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files), QStringList{"notes.txt"});
+}
+
+// Backups a wrong clock once dated in the future are newer by their names
+// than the one this write makes; it is kept all the same.
+void CliWriteTest::backupBesideOnesDatedInTheFutureIsKept()
+{
+    SimProcess sim;
+    QTemporaryDir dir;
+    Kx51ctl ctl;
+    const QString backups = ctl.dataFolder() + "/backups";
+    QVERIFY(QDir().mkpath(backups));
+    const QDateTime future = QDateTime::currentDateTime().addYears(3);
+    for (int k = 0; k < KeptBackups; ++k) {
+        QFile file(backups + '/' + portFileName(sim.path()) + future.addSecs(k).toString("-yyyyMMdd-HHmmss-zzz") +
+                   BackupSuffix);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{\"format\": 2}") > 0);
+    }
+
+    const CliResult r = ctl.run(
+        {"write", writeFile(dir, configToJson(changedDemo(configOfState(sim.state())))), "--fast", "--port", sim.path()});
+
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QVERIFY2(QFile::exists(printedBackup(r)), qPrintable(r.outText()));
+    QCOMPARE(ctl.filesIn("backups").size(), KeptBackups + 1);
 }
 
 void CliWriteTest::dryRunWritesNothing()
