@@ -63,8 +63,8 @@ QString networkOpenFailure(const NetworkOpenResult &result, const LineAddress &a
             .arg(where, result.detail.isEmpty() ? QString() : NetworkTexts::tr("（服务器说：“%1”）").arg(result.detail));
     case NetworkFailure::SettingsRefused:
         return NetworkTexts::tr("%1 拒绝了串口参数 9600，8N1%2。\n"
-                                "这个端口讲 Telnet，却不接受本软件的设置：请在串口服务器上允许客户端设置串口参数；"
-                                "或把这个串口设为 9600，8N1、以原始 TCP 方式提供，再用 %3 连接。\n%4")
+                                "这个端口使用 Telnet（RFC 2217），但不接受本软件的设置：请在串口服务器上允许客户端设置串口参数；"
+                                "或把这个串口设为 9600，8N1、改为原始 TCP 方式，再用 %3 连接。\n%4")
             .arg(where, detail(result.detail), withScheme(address, LineAddress::Kind::RawTcp), schemes());
     case NetworkFailure::SettingsUnanswered:
         return NetworkTexts::tr("%1 接受了连接，但在 %2 秒内没有回应串口参数设置（RFC 2217）。\n"
