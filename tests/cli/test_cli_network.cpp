@@ -17,12 +17,23 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace kx51;
 using namespace kx51::test;
 
 namespace {
+
 const QStringList Listen{"--listen", "tcp://127.0.0.1:0"};
+
+// CPU time of the children that have ended so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 class CliNetworkTest : public QObject {
@@ -222,10 +233,12 @@ void CliNetworkTest::floodedLineGivesUpOnTime()
     Kx51ctl ctl;
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = childrenCpuSeconds();
     const CliResult r = ctl.run({"read", "--no-phones", "--port", flood.address("rfc2217")});
     const qint64 ms = clock.elapsed();
-    qInfo("Telnet flood: gave up after %lld ms, peak memory %lld KiB, %.0f MB of commands sent, %lld bytes answered",
-          qlonglong(ms), qlonglong(r.peakKiB), flood.ownBytesSent() / 1e6, qlonglong(flood.bytesReceived()));
+    qInfo("Telnet flood: gave up after %lld ms, peak memory %lld KiB, CPU %.2f s, %.0f MB of commands sent, %lld bytes answered",
+          qlonglong(ms), qlonglong(r.peakKiB), childrenCpuSeconds() - cpuBefore, flood.ownBytesSent() / 1e6,
+          qlonglong(flood.bytesReceived()));
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.errText().contains("模块无应答"), qPrintable(r.errText()));
     QVERIFY(flood.ownBytesSent() > 1000000);
