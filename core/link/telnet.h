@@ -96,7 +96,7 @@ private:
 
     void handleVerb(quint8 verb, quint8 option, QByteArray &reply);
     void handleComPort(QByteArrayView payload, QByteArray &reply);
-    // Appends the answer unless the option has had its share.
+    // Appends the answer, counted against the option's share.
     void answer(quint8 verb, quint8 option, QByteArray &reply);
     void lostWhileNegotiating(quint8 verb, quint8 option);
     void refuse(const QString &why);
