@@ -51,11 +51,11 @@ void ModuleJob::start()
     // acts on it.
     connect(link_, &FrameLink::frameSent, this, [this](const QByteArray &f) {
         if (log_)
-            log_->frame(true, f);
+            log_->sent(f);
     });
     connect(link_, &FrameLink::frameGathered, this, [this](const QByteArray &f) {
         if (log_)
-            log_->frame(false, f);
+            log_->received(f, engine_->waitsFor(f));
     });
     engine_ = new exchange::Engine(*link_, this);
     // The command line has no connection handshake: every answer is an answer.
@@ -240,9 +240,15 @@ void ModuleJob::finish(int exitCode, const QString &message)
         engine_->cancel();
     if (link_)
         link_->line()->close();
+    if (log_ && log_->outOfTurnFrames() > 0) {
+        report_.notes << QStringLiteral("模块未经请求发来了 %1 帧（%2 字节）：已丢弃，日志中只记其数。"
+                                        "可能有另一台设备或程序在这条线路上发送。")
+                             .arg(log_->outOfTurnFrames())
+                             .arg(log_->outOfTurnBytes());
+    }
     if (log_)
-        log_->note(QStringLiteral("end: %1%2").arg(statusWord(exitCode),
-                                                   message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message)));
+        log_->end(QStringLiteral("end: %1%2").arg(statusWord(exitCode),
+                                                  message.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(message)));
     emit finished();
 }
 

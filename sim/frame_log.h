@@ -11,7 +11,14 @@
 //                               arrived, logged when they change
 //   <ms> client 127.0.0.1:5678  a network client connected (--listen)
 //   <ms> client closed
+//
+// The password never shows: the bytes of a password frame, and of every
+// piece that may belong to one, are "**", as in the tool's own log
+// (SecretMask, told the tool's requests as sent and the answers as
+// received). A log file of its own is readable by its owner alone.
 #pragma once
+
+#include "core/protocol/secret_mask.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -27,6 +34,7 @@ public:
 
 private:
     QFile file_;
+    SecretMask mask_;
 };
 
 }  // namespace kx51::sim

@@ -1,13 +1,17 @@
 // The network line against servers scripted here: the Telnet negotiation
 // split into single bytes, what a server refuses or never answers, a server
 // that turns the client away or goes away later, and 0xFF data doubled on
-// the wire both ways. The real server and the simulator are the command
-// line's and the windows' tests.
+// the wire both ways; the negotiation's answers to a server that keeps
+// asking, a flood of Telnet commands that must not hold the event loop, and
+// a raw line that meets Telnet. The real server and the simulator are the
+// command line's and the windows' tests.
 #include "core/link/network_line.h"
 #include "core/link/network_text.h"
 #include "core/link/telnet.h"
+#include "support/hostile_server.h"
 #include "support/ser2net_process.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <arpa/inet.h>
 #include <array>
@@ -22,6 +26,7 @@
 
 using namespace kx51;
 using namespace kx51::telnet;
+using kx51::test::HostileServer;
 
 namespace {
 
@@ -172,6 +177,11 @@ private slots:
     void everyFailureIsTold_data();
     void everyFailureIsTold();
     void serverClosingLosesTheLineOnce();
+    void negotiationAnswersOnlyChanges_data();
+    void negotiationAnswersOnlyChanges();
+    void floodKeepsTheLoopTurning();
+    void rawLineRefusesTelnet_data();
+    void rawLineRefusesTelnet();
 };
 
 void NetworkLineTest::addressesAreReadOrRefused_data()
@@ -257,7 +267,7 @@ void NetworkLineTest::everyFailureIsTold_data()
                                            << int(NetworkFailure::SettingsRefused) << "数据位设成了 7";
     QTest::newRow("com-port option refused")
         << "rfc2217" << QList<QByteArray>{command(DO, OptBinary) + command(WILL, OptBinary) + command(DONT, OptComPort)}
-        << false << int(NetworkFailure::SettingsRefused) << "请改用 tcp://127.0.0.1:";
+        << false << int(NetworkFailure::SettingsRefused) << "允许客户端设置串口参数";
     QTest::newRow("binary refused") << "rfc2217" << QList<QByteArray>{command(WONT, OptBinary)} << false
                                     << int(NetworkFailure::SettingsRefused) << "BINARY";
     QTest::newRow("accepts, never answers the settings")
@@ -318,6 +328,120 @@ void NetworkLineTest::serverClosingLosesTheLineOnce()
     QVERIFY(!line.write("\x1F"));
     QTest::qWait(100);
     QCOMPARE(lost.size(), 1);
+}
+
+void NetworkLineTest::negotiationAnswersOnlyChanges_data()
+{
+    // After a whole negotiation (SGA and BINARY on, ECHO refused once).
+    QTest::addColumn<QByteArray>("said");
+    QTest::addColumn<QByteArray>("answered");
+    const auto times = [](int n, const QByteArray &bytes) { return bytes.repeated(n); };
+    const QByteArray signature = comPort({0}).chopped(2) + "kx51" + bytesOf({IAC, SE});
+    QTest::newRow("an option already on") << command(WILL, OptSuppressGoAhead) + command(DO, OptBinary) << QByteArray();
+    QTest::newRow("each change answered once")
+        << command(WONT, OptSuppressGoAhead) + command(WONT, OptSuppressGoAhead) + command(WILL, OptSuppressGoAhead)
+        << command(DONT, OptSuppressGoAhead) + command(DO, OptSuppressGoAhead);
+    QTest::newRow("a refused offer, made again") << command(WILL, OptEcho) << command(DONT, OptEcho);
+    QTest::newRow("something we do not do") << command(DO, OptEcho) << command(WONT, OptEcho);
+    QTest::newRow("BINARY off once the line is set") << command(WONT, OptBinary) << command(DONT, OptBinary);
+    // SGA's first answer went in the negotiation: seven are left.
+    QTest::newRow("toggled without end: a few answers")
+        << times(100, command(WONT, OptSuppressGoAhead) + command(WILL, OptSuppressGoAhead))
+        << times(3, command(DONT, OptSuppressGoAhead) + command(DO, OptSuppressGoAhead)) + command(DONT, OptSuppressGoAhead);
+    QTest::newRow("our signature, asked again and again")
+        << times(50, comPort({100})) << times(ComPortClient::AnswersPerOption, signature);
+    QTest::newRow("notices of the line and the modem") << times(50, comPort({106, 0x60}) + comPort({107, 0xB0})) << QByteArray();
+}
+
+void NetworkLineTest::negotiationAnswersOnlyChanges()
+{
+    QFETCH(QByteArray, said);
+    QFETCH(QByteArray, answered);
+    ComPortClient client;
+    Parser parser;
+    const auto feed = [&](const QByteArray &bytes) {
+        QByteArray data, reply;
+        parser.feed(bytes, data, [&](const Command &c) { client.handle(c, reply); });
+        return reply;
+    };
+    client.start();
+    QCOMPARE(feed(agreement()), command(DO, OptSuppressGoAhead) + command(DONT, OptEcho) + comPort({1, 0x00, 0x00, 0x25, 0x80})
+                                    + comPort({2, 8}) + comPort({3, 1}) + comPort({4, 1}));
+    QCOMPARE(client.status(), ComPortClient::Status::Ready);
+    QCOMPARE(feed(said).toHex(' '), answered.toHex(' '));
+    QCOMPARE(client.status(), ComPortClient::Status::Ready);
+}
+
+void NetworkLineTest::floodKeepsTheLoopTurning()
+{
+    // A server that, once the line is set, sends Telnet commands as fast as
+    // they are taken: the line reads them in pieces between other events,
+    // answers a bounded few, and passes nothing on as data.
+    HostileServer flood(HostileServer::Kind::TelnetFlood);
+    NetworkLine line;
+    QVERIFY(openAndWait(line, addressOf(flood.address("rfc2217")), 5000).opened);
+    QSignalSpy lost(&line, &Line::lost);
+    QSignalSpy ready(&line, &Line::readyRead);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(10);
+    QTest::qWait(2000);
+    qInfo("flood: %.1f MB in 2 s, %lld bytes answered, longest gap between 10 ms ticks %lld ms",
+          flood.ownBytesSent() / 1e6, qlonglong(flood.bytesReceived()), qlonglong(longest));
+    QVERIFY(flood.ownBytesSent() > 1000000);
+    QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
+    QVERIFY2(flood.bytesReceived() < 1024, qPrintable(QString::number(flood.bytesReceived())));
+    QVERIFY(line.isOpen());
+    QVERIFY(lost.isEmpty());
+    QVERIFY(ready.isEmpty());
+}
+
+void NetworkLineTest::rawLineRefusesTelnet_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");  // what the server says first
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("IAC WILL") << QList<QByteArray>{command(WILL, OptBinary) + command(DO, OptBinary)} << true;
+    QTest::newRow("IAC DO, then data") << QList<QByteArray>{command(DO, OptComPort) + "\x1F\x2F"} << true;
+    QTest::newRow("IAC SB") << QList<QByteArray>{comPort({106, 0x60})} << true;
+    QTest::newRow("IAC alone, WILL next") << QList<QByteArray>{bytesOf({IAC}), bytesOf({WILL, OptBinary})} << true;
+    QTest::newRow("0xFF data") << QList<QByteArray>{bytesOf({IAC}), bytesOf({IAC, 0x1F})} << false;
+}
+
+void NetworkLineTest::rawLineRefusesTelnet()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(bool, refused);
+    ScriptedServer server(chunks, false);
+    const LineAddress address = addressOf(QStringLiteral("tcp://127.0.0.1:%1").arg(server.port()));
+    NetworkLine line;
+    QSignalSpy lost(&line, &Line::lost);
+    const Opening o = openAndWait(line, address, 5000);
+    QByteArray got;
+    const QByteArray sent = chunks.join();
+    (void)QTest::qWaitFor([&] { return !lost.isEmpty() || !o.opened || readInto(line, got).size() == sent.size(); }, 5000);
+    if (!refused) {
+        QVERIFY(lost.isEmpty());
+        QCOMPARE(got, sent);
+        return;
+    }
+    // Refused while opening or just after: the same words, and no byte of it as data.
+    QVERIFY(got.isEmpty());
+    QVERIFY(!line.isOpen());
+    QString message;
+    if (o.opened) {
+        QCOMPARE(lost.size(), 1);
+        message = text::lineLost(address.text, lost.first().first().toString());
+    } else {
+        QCOMPARE(o.failure.failure, NetworkFailure::TelnetOnRawLine);
+        message = text::networkOpenFailure(o.failure, address);
+    }
+    QVERIFY2(message.contains(QStringLiteral("请改用 rfc2217://127.0.0.1:%1 连接").arg(server.port())), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(NetworkLineTest)

@@ -1,9 +1,12 @@
 // The windows with a module behind a serial device server: an address typed
 // in the port window opens without blocking, says it is connecting and can
 // be stopped, reads the module like a terminal does, is offered again next
-// time, and every failure to open is told once.
+// time, and every failure to open is told once. A server that floods Telnet
+// commands once the line is set leaves the windows responsive, and the
+// handshake gives up on time.
 #include "core/exchange/engine.h"
 #include "core/link/line_address.h"
+#include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/wait_window.h"
 #include "gui/sheet/sheet_page.h"
@@ -11,15 +14,18 @@
 #include "gui/shell/connection.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
+#include "support/hostile_server.h"
 #include "support/random_config.h"
 #include "support/ser2net_process.h"
 #include "support/sheet_compare.h"
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace kx51;
 using namespace kx51::test;
@@ -45,6 +51,7 @@ private slots:
     void failureToOpenIsToldOnce_data();
     void failureToOpenIsToldOnce();
     void openingCanBeStopped();
+    void floodedHandshakeGivesUpOnTime();
 };
 
 void NetworkWindowsTest::init() { appSettings().remove(setting::RecentAddresses); }
@@ -142,6 +149,42 @@ void NetworkWindowsTest::openingCanBeStopped()
     // Past the time-out: nothing more is said about the stopped attempt.
     pause(DefaultNetworkOpenTimeoutMs + 500);
     QVERIFY(boxes.shown.isEmpty());
+    QVERIFY(!app.mainWindow()->isVisible());
+}
+
+void NetworkWindowsTest::floodedHandshakeGivesUpOnTime()
+{
+    HostileServer flood(HostileServer::Kind::TelnetFlood);
+    MessageScript boxes;
+    App app;
+    PortWindow *form1 = app.form1();
+    form1->show();
+    QElapsedTimer clock;
+    qint64 gaveUpAtMs = -1;
+    // The handshake starts once the question is answered.
+    boxes.onNext([&] { clock.start(); });
+    boxes.expect(ModuleReadyQuestion);
+    boxes.onNext([&] { gaveUpAtMs = clock.elapsed(); });
+    boxes.expect(msg::handshakeGaveUp().text);
+    // Meanwhile the event loop keeps turning: the longest wait of a 10 ms timer.
+    QElapsedTimer ticking;
+    ticking.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] {
+        longest = std::max(longest, ticking.elapsed() - last);
+        last = ticking.elapsed();
+    });
+    tick.start(10);
+    typeAndConnect(form1, flood.address("rfc2217"));
+
+    QVERIFY(waitFor([&] { return boxes.shown.size() == 2; }, 20000));
+    qInfo("Telnet flood: give-up message after %lld ms, %.0f MB of commands, longest wait of a 10 ms timer %lld ms",
+          qlonglong(gaveUpAtMs), flood.ownBytesSent() / 1e6, qlonglong(longest));
+    QVERIFY(flood.ownBytesSent() > 1000000);
+    QVERIFY2(gaveUpAtMs >= 4900 && gaveUpAtMs < 6500, qPrintable(QString::number(gaveUpAtMs)));
+    QVERIFY2(longest < 500, qPrintable(QString::number(longest)));
+    QCOMPARE(app.connection()->state(), Connection::State::Choosing);
     QVERIFY(!app.mainWindow()->isVisible());
 }
 

@@ -195,7 +195,7 @@ void ServiceTest::buttonSendsItsRequestAndLocks()
         const qint64 unlocked = unlockedAfter(main, clock, lockMs + 2000);
         QVERIFY2(unlocked >= lockMs - 10 && unlocked < lockMs + 600, qPrintable(QString::number(unlocked)));
     }
-    QTRY_COMPARE(requestsAfterProbe(), QList<QByteArray>{Head + request});
+    QTRY_COMPARE(requestsAfterProbe(), QList<QByteArray>{SimProcess::asLogged(Head + request)});
     QStringList texts;
     for (const Message &m : boxes->shown)
         texts << shown(m);
@@ -326,7 +326,7 @@ void ServiceTest::passwordSetNeedsTwoCharacters()
         QCOMPARE(requestsAfterProbe(), QList<QByteArray>());
     } else {
         QVERIFY(boxes->shown.isEmpty());
-        QTRY_COMPARE(requestsAfterProbe(), QList<QByteArray>{Head + QByteArray::fromHex("0101") + payload});
+        QTRY_COMPARE(requestsAfterProbe(), QList<QByteArray>{SimProcess::asLogged(Head + QByteArray::fromHex("0101") + payload)});
         QTRY_COMPARE(sim->state()["password"].toString(), typed);
     }
     for (const QString &line : LogCapture::lines)

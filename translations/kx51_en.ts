@@ -765,13 +765,13 @@ Exit the program?</translation>
         <source>找不到主机 %1：这个名称无法解析%2。
 请检查地址的拼写，以及本机的网络和 DNS 设置。</source>
         <translation>Host %1 not found: the name does not resolve%2.
-Check the spelling of the address, and this computer's network and DNS settings.</translation>
+Check the spelling of the address, and this computer&apos;s network and DNS settings.</translation>
     </message>
     <message>
         <source>%1 拒绝了连接：这个端口上没有服务在监听%2。
 请确认串口服务器的地址和端口号，以及它的网络串口功能已开启。</source>
         <translation>%1 refused the connection: nothing listens on that port%2.
-Check the serial device server's address and port number, and that its network serial function is on.</translation>
+Check the serial device server&apos;s address and port number, and that its network serial function is on.</translation>
     </message>
     <message>
         <source>连接 %1 在 %2 秒内没有应答。
@@ -788,18 +788,6 @@ Another client may be using the port: close the other connection and try again.<
     <message>
         <source>（服务器说：“%1”）</source>
         <translation> (the server said: &quot;%1&quot;)</translation>
-    </message>
-    <message>
-        <source>%1 拒绝了串口参数 9600，8N1%2。
-这个端口可能是原始 TCP 端口：请改用 %3 连接。</source>
-        <translation>%1 refused the line settings 9600, 8N1%2.
-The port may be raw TCP: connect with %3 instead.</translation>
-    </message>
-    <message>
-        <source>%1 接受了连接，但在 %2 秒内没有回应串口参数设置（RFC 2217）。
-这个端口可能是原始 TCP 端口：请改用 %3 连接。</source>
-        <translation>%1 accepted the connection but did not answer the line settings (RFC 2217) within %2 seconds.
-The port may be raw TCP: connect with %3 instead.</translation>
     </message>
     <message>
         <source>无法连接 %1%2。</source>
@@ -845,7 +833,7 @@ Check the network and the serial device server, then connect to %2 again.</trans
     </message>
     <message>
         <source>服务器对串口参数的确认不完整</source>
-        <translation>the server's acknowledgement of the settings was incomplete</translation>
+        <translation>the server&apos;s acknowledgement of the settings was incomplete</translation>
     </message>
     <message>
         <source>波特率设成了 %1，而不是 %2</source>
@@ -862,6 +850,38 @@ Check the network and the serial device server, then connect to %2 again.</trans
     <message>
         <source>停止位设成了 %1，而不是 1</source>
         <translation>stop bits set to %1, not 1</translation>
+    </message>
+    <message>
+        <source>服务器发来了 Telnet 协商，这是 RFC 2217 端口</source>
+        <translation>the server sent Telnet negotiation: this is an RFC 2217 port</translation>
+    </message>
+    <message>
+        <source>（rfc2217:// 用于 RFC 2217 端口，由本软件把串口设为 9600，8N1；tcp:// 用于原始 TCP 端口，字节原样传递，串口须在串口服务器上设为 9600，8N1。）</source>
+        <translation>(rfc2217:// is for RFC 2217 ports, where this program sets the serial port to 9600, 8N1; tcp:// is for raw TCP ports, which pass the bytes as they are, and whose serial port must be set to 9600, 8N1 on the serial device server.)</translation>
+    </message>
+    <message>
+        <source>%1 发来了 Telnet 协商：这是 RFC 2217 端口，不是原始 TCP 端口，收到的字节不能当作数据。
+请改用 %2 连接。
+%3</source>
+        <translation>%1 sent Telnet negotiation: this is an RFC 2217 port, not a raw TCP port, and the bytes received cannot be taken as data.
+Connect with %2 instead.
+%3</translation>
+    </message>
+    <message>
+        <source>%1 接受了连接，但在 %2 秒内没有回应串口参数设置（RFC 2217）。
+这个端口可能是原始 TCP 端口：请确认它的串口已设为 9600，8N1 后改用 %3 连接。
+%4</source>
+        <translation>%1 accepted the connection but did not answer the line settings (RFC 2217) within %2 seconds.
+The port may be raw TCP: make sure its serial port is set to 9600, 8N1, then connect with %3 instead.
+%4</translation>
+    </message>
+    <message>
+        <source>%1 拒绝了串口参数 9600，8N1%2。
+这个端口使用 Telnet（RFC 2217），但不接受本软件的设置：请在串口服务器上允许客户端设置串口参数；或把这个串口设为 9600，8N1、改为原始 TCP 方式，再用 %3 连接。
+%4</source>
+        <translation>%1 refused the line settings 9600, 8N1%2.
+The port speaks Telnet (RFC 2217) but does not accept this program&apos;s settings: allow clients to set the serial port on the serial device server, or set the port to 9600, 8N1 in raw TCP mode and connect with %3.
+%4</translation>
     </message>
 </context>
 <context>

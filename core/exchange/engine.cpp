@@ -243,6 +243,11 @@ void Engine::dispatch(const QByteArray &frame)
     completeStep();
 }
 
+bool Engine::waitsFor(const QByteArray &frame) const
+{
+    return state_ == State::Waiting && rsp::acceptedAnswer(frame) && awaits(plan_.steps[index_], frame);
+}
+
 void Engine::probeAnswered()
 {
     if (busy())

@@ -97,6 +97,9 @@ public:
 
     // A gathered frame: completes the handshake, or is an answer, or is dropped.
     void dispatch(const QByteArray &frame);
+    // Whether the step under way waits for this frame as its answer (for a
+    // record of the line, which tells answers from what comes unasked).
+    bool waitsFor(const QByteArray &frame) const;
 
 signals:
     // A run begins; its first step follows inside start().

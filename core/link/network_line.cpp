@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -27,13 +28,25 @@ void setIntOption(int fd, int level, int name, int value) { ::setsockopt(fd, lev
 
 QString serverClosedReason() { return NetworkTexts::tr("服务器关闭了连接，可能有另一个客户端接管了这个端口"); }
 
+QString telnetOnRawLineReason() { return NetworkTexts::tr("服务器发来了 Telnet 协商，这是 RFC 2217 端口"); }
+
 NetworkLine::NetworkLine(QObject *parent) : Line(parent), socket_(new QTcpSocket(this))
 {
     qRegisterMetaType<NetworkOpenResult>();
     openTimer_.setSingleShot(true);
     connect(&openTimer_, &QTimer::timeout, this, &NetworkLine::onOpenTimeout);
     connect(socket_, &QTcpSocket::connected, this, &NetworkLine::onConnected);
-    connect(socket_, &QTcpSocket::readyRead, this, &NetworkLine::onReadyRead);
+    // Full, the socket stops reading and TCP makes the server wait.
+    socket_->setReadBufferSize(SocketBufferBytes);
+    connect(socket_, &QTcpSocket::readyRead, this, [this] {
+        if (!drainQueued_)  // else the drain under way comes to these bytes
+            drain();
+    });
+    paceTimer_.setSingleShot(true);
+    connect(&paceTimer_, &QTimer::timeout, this, [this] {
+        drainQueued_ = false;
+        drain();
+    });
     connect(socket_, &QTcpSocket::errorOccurred, this, &NetworkLine::onError);
 }
 
@@ -57,9 +70,16 @@ void NetworkLine::close()
     ++generation_;
     opening_ = false;
     open_ = false;
+    announced_ = false;
+    drainQueued_ = false;
+    paceTimer_.stop();
+    drainAgain_ = false;
+    heldBack_ = false;
+    rawChecked_ = false;
     openTimer_.stop();
     socket_->abort();
     inbox_.clear();
+    rawStart_.clear();
     firstWords_.clear();
     parser_ = {};
     comPort_ = {};
@@ -89,6 +109,10 @@ qint64 NetworkLine::read(char *into, qint64 max)
         return 0;
     std::memcpy(into, inbox_.constData(), size_t(n));
     inbox_.remove(0, n);
+    if (heldBack_ && inbox_.size() < InboxBytes) {
+        heldBack_ = false;
+        queueDrain();
+    }
     return n;
 }
 
@@ -110,8 +134,20 @@ void NetworkLine::onConnected()
         finishOpen({});
 }
 
-void NetworkLine::onReadyRead()
+void NetworkLine::drain()
 {
+    if (draining_) {
+        // A receiver of readyRead() runs an event loop (a message box): the
+        // bytes wait until it has returned.
+        drainAgain_ = true;
+        return;
+    }
+    if (!opening_ && !open_)
+        return;
+    if (inbox_.size() >= InboxBytes) {
+        heldBack_ = true;
+        return;
+    }
     const quint64 generation = generation_;
     // Acknowledged at once: a server that holds its next bytes until the
     // last are acknowledged (Nagle) would otherwise wait for the delayed
@@ -119,41 +155,117 @@ void NetworkLine::onReadyRead()
     // kernel drops this mode again by itself, so it is asked for each read.
     if (const int fd = int(socket_->socketDescriptor()); fd >= 0)
         setIntOption(fd, IPPROTO_TCP, TCP_QUICKACK, 1);
-    const QByteArray bytes = socket_->readAll();
+    char chunk[ReadChunkBytes];
+    const qint64 n = socket_->read(chunk, ReadChunkBytes);
+    if (n <= 0)
+        return;
+    bool commandsOnly = false;
     if (address_.kind == LineAddress::Kind::RawTcp) {
-        if (open_)
-            inbox_ += bytes;
-        keepFirstWords(bytes);
+        takeRaw(QByteArray(chunk, n));
     } else {
-        QByteArray data;
-        QList<telnet::Command> commands;
-        parser_.feed(bytes, data, commands);
-        // Bytes before the line is set up belong to no frame, but what a
-        // server says there explains why it turns the client away (kept
-        // first: answering its commands may meet the closed connection).
-        // Bytes after the last acknowledgement, in the same read, are data.
-        if (opening_)
-            keepFirstWords(data);
-        qsizetype lineDataFrom = open_ ? 0 : data.size();
-        for (const telnet::Command &c : commands) {
-            const QByteArray reply = comPort_.handle(c);
-            if (!reply.isEmpty())
-                sendRaw(reply);
-            if (generation != generation_)
-                return;  // the answer met a dead connection
-            if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Ready) {
-                lineDataFrom = c.dataBefore;
-                finishOpen({});
-            } else if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Refused) {
-                finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
-                return;
-            }
-        }
-        if (open_)
-            inbox_ += data.mid(lineDataFrom);
+        takeTelnet(QByteArrayView(chunk, n));
+        commandsOnly = open_ && n == ReadChunkBytes && data_.isEmpty();
     }
-    if (open_ && generation == generation_ && !inbox_.isEmpty())
+    if (generation != generation_)
+        return;
+    // The rest on the next turn: timers and input go first. A server that
+    // sends nothing but Telnet commands is read at a slower pace: what it
+    // says is worth little, and TCP holds the rest back.
+    if (socket_->bytesAvailable() > 0)
+        queueDrain(commandsOnly);
+    if (open_ && !inbox_.isEmpty()) {
+        draining_ = true;
         emit readyRead();
+        draining_ = false;
+        if (std::exchange(drainAgain_, false))
+            queueDrain();
+    }
+}
+
+void NetworkLine::queueDrain(bool paced)
+{
+    if (drainQueued_)
+        return;
+    drainQueued_ = true;
+    if (paced) {
+        paceTimer_.start(CommandsOnlyPaceMs);
+        return;
+    }
+    const quint64 generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation != generation_)
+                return;  // close() has forgotten it
+            drainQueued_ = false;
+            drain();
+        },
+        Qt::QueuedConnection);
+}
+
+void NetworkLine::takeRaw(QByteArray bytes)
+{
+    keepFirstWords(bytes);
+    if (!rawChecked_) {
+        bytes.prepend(rawStart_);
+        rawStart_.clear();
+        if (bytes.size() == 1 && quint8(bytes[0]) == telnet::IAC) {
+            rawStart_ = bytes;
+            return;
+        }
+        rawChecked_ = true;
+        const auto at = [&bytes](int k) { return quint8(bytes[k]); };
+        if (bytes.size() >= 2 && at(0) == telnet::IAC && (at(1) == telnet::WILL || at(1) == telnet::DO || at(1) == telnet::SB)) {
+            refuseTelnet();
+            return;
+        }
+    }
+    if (open_)
+        inbox_ += bytes;
+}
+
+void NetworkLine::refuseTelnet()
+{
+    if (!announced_) {
+        // Nobody has heard of the open yet: it failed.
+        close();
+        later([this] { emit openFailed({NetworkFailure::TelnetOnRawLine, {}}); });
+        return;
+    }
+    loseLine(telnetOnRawLineReason());
+}
+
+void NetworkLine::takeTelnet(QByteArrayView bytes)
+{
+    const quint64 generation = generation_;
+    // Kept between reads, so a flood costs no allocation per read.
+    data_.resize(0);
+    replies_.resize(0);
+    qsizetype lineDataFrom = open_ ? 0 : -1;
+    bool refused = false;
+    parser_.feed(bytes, data_, [&](const telnet::Command &c) {
+        comPort_.handle(c, replies_);
+        if (opening_ && lineDataFrom < 0 && comPort_.status() == telnet::ComPortClient::Status::Ready)
+            lineDataFrom = c.dataBefore;  // bytes after the last acknowledgement are data
+        refused = refused || (lineDataFrom < 0 && comPort_.status() == telnet::ComPortClient::Status::Refused);
+    });
+    // Bytes before the line is set up belong to no frame, but what a
+    // server says there explains why it turns the client away (kept
+    // first: answering its commands may meet the closed connection).
+    if (opening_) {
+        keepFirstWords(lineDataFrom < 0 ? data_ : data_.left(lineDataFrom));
+        if (refused) {
+            finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
+            return;
+        }
+        if (lineDataFrom >= 0)
+            finishOpen({});
+    }
+    // The answers to one read in one write.
+    if (!replies_.isEmpty())
+        sendRaw(replies_);
+    if (generation == generation_ && open_ && lineDataFrom >= 0)
+        inbox_.append(QByteArrayView(data_).sliced(lineDataFrom));
 }
 
 void NetworkLine::onError(QAbstractSocket::SocketError error)
@@ -202,7 +314,10 @@ void NetworkLine::finishOpen(const NetworkOpenResult &result)
     if (result.ok()) {
         open_ = true;
         firstWords_.clear();
-        later([this] { emit opened(); });
+        later([this] {
+            announced_ = true;
+            emit opened();
+        });
         return;
     }
     close();
@@ -247,6 +362,7 @@ void NetworkLine::tuneSocket()
     setIntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, KeepAliveIntervalS);
     setIntOption(fd, IPPROTO_TCP, TCP_KEEPCNT, KeepAliveProbes);
     setIntOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, UserTimeoutMs);
+    setIntOption(fd, SOL_SOCKET, SO_RCVBUF, KernelReceiveBytes);
 }
 
 void NetworkLine::keepFirstWords(const QByteArray &bytes)

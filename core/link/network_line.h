@@ -8,6 +8,19 @@
 // the line behaves as every Line: a failure closes it and is reported once
 // by lost(), queued.
 //
+// Whatever a server sends, the line takes it in bounded pieces: at most
+// ReadChunkBytes per turn of the event loop (the rest follows on the next
+// turn, queued; after a chunk of nothing but Telnet commands, a little
+// later), so timers and the user's input never wait long behind a flood;
+// the socket's buffers and the line's own are capped, so a server that
+// sends faster than the line reads is slowed by TCP instead of filling
+// memory.
+//
+// A raw line whose first bytes are Telnet negotiation (IAC WILL, DO or SB)
+// is a Telnet port reached with the wrong scheme: it stops (TelnetOnRawLine
+// while opening, lost() with telnetOnRawLineReason() after), and those
+// bytes never reach the frames.
+//
 // A server that vanishes without closing (a cut cable, a converter that
 // lost power) is noticed by TCP keep-alive within about half a minute, and
 // a frame it never takes fails the line after UserTimeoutMs; the exchanges'
@@ -34,6 +47,7 @@ enum class NetworkFailure {
     ClosedByServer,      // accepted, then closed (another client holds the port)
     SettingsRefused,     // the server refused or changed the line settings
     SettingsUnanswered,  // connected, but no answer to the settings in time
+    TelnetOnRawLine,     // tcp:// to a port that speaks Telnet (rfc2217:// is meant)
     Other,
 };
 
@@ -50,6 +64,17 @@ public:
     static constexpr int KeepAliveIntervalS = 5;
     static constexpr int KeepAliveProbes = 3;
     static constexpr int UserTimeoutMs = 20000;
+    // Bytes taken from the socket in one turn of the event loop.
+    static constexpr qsizetype ReadChunkBytes = 2048;
+    // What the socket object and the kernel hold for the line at most
+    // before the server is made to wait: a module's answers are far smaller.
+    static constexpr qsizetype SocketBufferBytes = 16384;
+    static constexpr int KernelReceiveBytes = 32768;
+    // Data not yet read by the frame link; past this nothing more is taken.
+    static constexpr qsizetype InboxBytes = 65536;
+    // After a whole chunk of Telnet commands and no data, the next waits
+    // this long: about 1 MB/s for a server that floods commands.
+    static constexpr int CommandsOnlyPaceMs = 2;
 
     explicit NetworkLine(QObject *parent = nullptr);
     ~NetworkLine() override;
@@ -71,7 +96,11 @@ signals:
 
 private:
     void onConnected();
-    void onReadyRead();
+    void drain();
+    void queueDrain(bool paced = false);
+    void takeRaw(QByteArray bytes);
+    void takeTelnet(QByteArrayView bytes);
+    void refuseTelnet();
     void onError(QAbstractSocket::SocketError error);
     void onOpenTimeout();
     void finishOpen(const NetworkOpenResult &result);
@@ -85,21 +114,36 @@ private:
 
     QTcpSocket *socket_;
     QTimer openTimer_;
+    QTimer paceTimer_;
     LineAddress address_;
     telnet::Parser parser_;
     telnet::ComPortClient comPort_;
     QByteArray inbox_;
+    QByteArray data_;     // a read's data, between Telnet commands
+    QByteArray replies_;  // a read's answers to the server
     // The first data bytes of a connection (all of them before an RFC 2217
     // line is ready): a server that turns a client away says why there.
     QByteArray firstWords_;
+    // The first byte of a raw line, when it is IAC: the next says whether
+    // Telnet is spoken.
+    QByteArray rawStart_;
+    bool rawChecked_ = false;
     bool opening_ = false;
     bool open_ = false;
+    bool announced_ = false;     // opened() has reached its receivers
+    bool drainQueued_ = false;   // a drain waits in the event loop
+    bool draining_ = false;      // inside readyRead(): a receiver may run an event loop
+    bool drainAgain_ = false;    // bytes came meanwhile
+    bool heldBack_ = false;      // the inbox was full: drain again once it is read
     quint64 generation_ = 0;  // counts opens, so nothing queued reaches a later one
 };
 
 // The reason lost() gives when the server closed the connection: another
 // client may have taken the port.
 QString serverClosedReason();
+// The reason lost() gives when a raw line meets Telnet negotiation after it
+// has opened (text::networkLost tells the user which scheme to use).
+QString telnetOnRawLineReason();
 
 }  // namespace kx51
 

@@ -17,11 +17,25 @@ QString detail(const QString &systemText)
     return systemText.isEmpty() ? QString() : NetworkTexts::tr("（%1）").arg(systemText);
 }
 
-// The same server and port as raw TCP: what to try when the settings fail.
-QString asRawTcp(LineAddress address)
+QString withScheme(LineAddress address, LineAddress::Kind kind)
 {
-    address.kind = LineAddress::Kind::RawTcp;
+    address.kind = kind;
     return address.endpoint();
+}
+
+// What the two schemes are for: a port speaks one or the other, and the
+// wrong one fails in ways that do not say so.
+QString schemes()
+{
+    return NetworkTexts::tr("（rfc2217:// 用于 RFC 2217 端口，由本软件把串口设为 9600，8N1；"
+                            "tcp:// 用于原始 TCP 端口，字节原样传递，串口须在串口服务器上设为 9600，8N1。）");
+}
+
+QString telnetOnRawLine(const LineAddress &address)
+{
+    return NetworkTexts::tr("%1 发来了 Telnet 协商：这是 RFC 2217 端口，不是原始 TCP 端口，收到的字节不能当作数据。\n"
+                            "请改用 %2 连接。\n%3")
+        .arg(address.endpoint(), withScheme(address, LineAddress::Kind::Rfc2217), schemes());
 }
 
 }  // namespace
@@ -48,12 +62,16 @@ QString networkOpenFailure(const NetworkOpenResult &result, const LineAddress &a
                                 "这个端口可能正被另一个客户端使用：请关闭其它连接后重试。")
             .arg(where, result.detail.isEmpty() ? QString() : NetworkTexts::tr("（服务器说：“%1”）").arg(result.detail));
     case NetworkFailure::SettingsRefused:
-        return NetworkTexts::tr("%1 拒绝了串口参数 9600，8N1%2。\n这个端口可能是原始 TCP 端口：请改用 %3 连接。")
-            .arg(where, detail(result.detail), asRawTcp(address));
+        return NetworkTexts::tr("%1 拒绝了串口参数 9600，8N1%2。\n"
+                                "这个端口使用 Telnet（RFC 2217），但不接受本软件的设置：请在串口服务器上允许客户端设置串口参数；"
+                                "或把这个串口设为 9600，8N1、改为原始 TCP 方式，再用 %3 连接。\n%4")
+            .arg(where, detail(result.detail), withScheme(address, LineAddress::Kind::RawTcp), schemes());
     case NetworkFailure::SettingsUnanswered:
         return NetworkTexts::tr("%1 接受了连接，但在 %2 秒内没有回应串口参数设置（RFC 2217）。\n"
-                                "这个端口可能是原始 TCP 端口：请改用 %3 连接。")
-            .arg(where, seconds, asRawTcp(address));
+                                "这个端口可能是原始 TCP 端口：请确认它的串口已设为 9600，8N1 后改用 %3 连接。\n%4")
+            .arg(where, seconds, withScheme(address, LineAddress::Kind::RawTcp), schemes());
+    case NetworkFailure::TelnetOnRawLine:
+        return telnetOnRawLine(address);
     case NetworkFailure::Other:
         return NetworkTexts::tr("无法连接 %1%2。").arg(where, detail(result.detail));
     }
@@ -62,6 +80,10 @@ QString networkOpenFailure(const NetworkOpenResult &result, const LineAddress &a
 
 QString networkLost(const QString &address, const QString &reason)
 {
+    if (reason == telnetOnRawLineReason()) {
+        if (const auto a = parseLineAddress(address))
+            return telnetOnRawLine(*a);
+    }
     return NetworkTexts::tr("与模块的网络连接已断开（%1）。\n请检查网络和串口服务器后，重新连接 %2。").arg(reason, address);
 }
 

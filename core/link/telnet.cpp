@@ -28,7 +28,7 @@ bool wantedLocally(quint8 option)
 
 bool wantedRemotely(quint8 option) { return option == OptBinary || option == OptSuppressGoAhead; }
 
-quint32 bigEndian(const QByteArray &bytes, qsizetype from, qsizetype count)
+quint32 bigEndian(QByteArrayView bytes, qsizetype from, qsizetype count)
 {
     quint32 v = 0;
     for (qsizetype k = from; k < from + count && k < bytes.size(); ++k)
@@ -79,65 +79,65 @@ QByteArray subnegotiation(quint8 option, QByteArrayView payload)
     return bytesOf({IAC, SB, option}) + escape(payload) + bytesOf({IAC, SE});
 }
 
-void Parser::feed(QByteArrayView bytes, QByteArray &data, QList<Command> &commands)
+void Parser::feed(QByteArrayView bytes, QByteArray &data, const Handler &handler)
 {
-    for (const char ch : bytes) {
-        const quint8 b = quint8(ch);
-        switch (state_) {
-        case State::Data:
-            if (b == IAC)
-                state_ = State::Iac;
-            else
-                data += ch;
-            break;
-        case State::Iac:
-            if (b == IAC) {
-                data += ch;
-                state_ = State::Data;
-            } else if (b == WILL || b == WONT || b == DO || b == DONT) {
-                verb_ = b;
-                state_ = State::Option;
-            } else if (b == SB) {
-                state_ = State::SbOption;
-            } else {
-                state_ = State::Data;  // NOP, GA, a stray SE and the like mean nothing here
-            }
-            break;
-        case State::Option:
-            commands.append({verb_, b, {}, data.size()});
+    for (const char ch : bytes)
+        take(quint8(ch), data, handler);
+}
+
+void Parser::take(quint8 b, QByteArray &data, const Handler &handler)
+{
+    switch (state_) {
+    case State::Data:
+        if (b == IAC)
+            state_ = State::Iac;
+        else
+            data += char(b);
+        break;
+    case State::Iac:
+        if (b == IAC) {
+            data += char(b);
             state_ = State::Data;
-            break;
-        case State::SbOption:
-            sbOption_ = b;
-            sb_.clear();
-            state_ = State::Sb;
-            break;
-        case State::Sb:
-            if (b == IAC)
-                state_ = State::SbIac;
-            else if (sb_.size() < MaxSubnegotiation)
-                sb_ += ch;
-            break;
-        case State::SbIac:
-            if (b == IAC) {
-                if (sb_.size() < MaxSubnegotiation)
-                    sb_ += ch;
-                state_ = State::Sb;
-            } else if (b == SE) {
-                if (sb_.size() < MaxSubnegotiation)
-                    commands.append({SB, sbOption_, sb_, data.size()});
-                sb_.clear();
-                state_ = State::Data;
-            } else {
-                // A command inside a sub-negotiation ends it unfinished;
-                // the byte is taken as the command it is.
-                sb_.clear();
-                state_ = State::Iac;
-                const char again = ch;
-                feed(QByteArrayView(&again, 1), data, commands);
-            }
-            break;
+        } else if (b == WILL || b == WONT || b == DO || b == DONT) {
+            verb_ = b;
+            state_ = State::Option;
+        } else if (b == SB) {
+            state_ = State::SbOption;
+        } else {
+            state_ = State::Data;  // NOP, GA, a stray SE and the like mean nothing here
         }
+        break;
+    case State::Option:
+        state_ = State::Data;
+        handler({verb_, b, {}, data.size()});
+        break;
+    case State::SbOption:
+        sbOption_ = b;
+        sb_.resize(0);
+        state_ = State::Sb;
+        break;
+    case State::Sb:
+        if (b == IAC)
+            state_ = State::SbIac;
+        else if (sb_.size() < MaxSubnegotiation)
+            sb_ += char(b);
+        break;
+    case State::SbIac:
+        if (b == IAC) {
+            if (sb_.size() < MaxSubnegotiation)
+                sb_ += char(b);
+            state_ = State::Sb;
+        } else if (b == SE) {
+            state_ = State::Data;
+            if (sb_.size() < MaxSubnegotiation)
+                handler({SB, sbOption_, sb_, data.size()});
+        } else {
+            // A command inside a sub-negotiation ends it unfinished; the
+            // byte is taken as the command it is.
+            state_ = State::Iac;
+            take(b, data, handler);
+        }
+        break;
     }
 }
 
@@ -145,92 +145,107 @@ QByteArray ComPortClient::start()
 {
     // BINARY both ways, or CR bytes of the frames may be altered; and the
     // com-port option, offered by the client (a server answers DO).
+    us_[OptBinary] = Q::WantYes;
+    him_[OptBinary] = Q::WantYes;
+    us_[OptComPort] = Q::WantYes;
     return command(WILL, OptBinary) + command(DO, OptBinary) + command(WILL, OptComPort);
 }
 
-QByteArray ComPortClient::handle(const Command &c)
+void ComPortClient::handle(const Command &c, QByteArray &reply)
 {
     if (status_ == Status::Refused)
-        return {};
-    QByteArray reply;
+        return;
     if (c.verb == SB) {
         if (c.option == OptComPort)
-            reply = handleComPort(c.payload);
+            handleComPort(c.payload, reply);
     } else {
-        reply = handleVerb(c.verb, c.option);
+        handleVerb(c.verb, c.option, reply);
     }
     checkReady();
-    return reply;
 }
 
-QByteArray ComPortClient::handleVerb(quint8 verb, quint8 option)
+void ComPortClient::answer(quint8 verb, quint8 option, QByteArray &reply)
 {
-    QByteArray reply;
-    switch (verb) {
-    case WILL:
-        if (wantedRemotely(option)) {
-            // BINARY was asked for already; SGA is accepted when offered.
-            if (!remote_[option] && option != OptBinary)
-                reply = command(DO, option);
-            remote_[option] = true;
-        } else if (!refusedWill_[option]) {
-            refusedWill_[option] = true;
-            reply = command(DONT, option);
+    --answersLeft_[option];
+    reply += command(verb, option);
+}
+
+void ComPortClient::handleVerb(quint8 verb, quint8 option, QByteArray &reply)
+{
+    const bool aboutHim = verb == WILL || verb == WONT;
+    const bool enable = verb == WILL || verb == DO;
+    Q &state = aboutHim ? him_[option] : us_[option];
+    const bool wanted = aboutHim ? wantedRemotely(option) : wantedLocally(option);
+    const quint8 yes = aboutHim ? DO : WILL;
+    const quint8 no = aboutHim ? DONT : WONT;
+    switch (state) {
+    case Q::No:
+        if (!enable || answersLeft_[option] == 0)
+            return;  // already off; or an option the server keeps asking about
+        if (wanted) {
+            state = Q::Yes;
+            answer(yes, option, reply);
+        } else {
+            answer(no, option, reply);
         }
         break;
-    case WONT:
-        if (option == OptBinary)
-            refuse(NetworkTexts::tr("服务器不肯以二进制方式发送（BINARY）"));
-        else if (remote_[option])
-            reply = command(DONT, option);
-        remote_[option] = false;
+    case Q::Yes:
+        if (enable || answersLeft_[option] == 0)
+            return;  // already on
+        state = Q::No;
+        answer(no, option, reply);
         break;
-    case DO:
-        if (wantedLocally(option)) {
-            if (!local_[option] && option == OptSuppressGoAhead)
-                reply = command(WILL, option);
-            local_[option] = true;
-            if (option == OptComPort && !settingsSent_) {
-                settingsSent_ = true;
-                const quint32 baud = LineBaud;
-                const char b[4] = {char(baud >> 24), char(baud >> 16), char(baud >> 8), char(baud)};
-                reply += subnegotiation(OptComPort, QByteArray(1, char(SetBaudRate)) + QByteArray(b, 4));
-                reply += subnegotiation(OptComPort, bytesOf({SetDataSize, 8}));
-                reply += subnegotiation(OptComPort, bytesOf({SetParity, ParityNone}));
-                reply += subnegotiation(OptComPort, bytesOf({SetStopSize, OneStopBit}));
-            }
-        } else if (!refusedDo_[option]) {
-            refusedDo_[option] = true;
-            reply = command(WONT, option);
-        }
-        break;
-    case DONT:
-        if (option == OptBinary)
-            refuse(NetworkTexts::tr("服务器不肯以二进制方式接收（BINARY）"));
-        else if (option == OptComPort)
-            refuse(NetworkTexts::tr("服务器不支持设置串口参数（COM-PORT-OPTION）"));
-        else if (local_[option])
-            reply = command(WONT, option);
-        local_[option] = false;
+    case Q::WantNo:
+    case Q::WantYes:
+        // The answer to our own request: taken, never answered.
+        state = enable ? Q::Yes : Q::No;
         break;
     }
-    return reply;
+    if (state == Q::Yes && option == OptComPort && !aboutHim && !settingsSent_) {
+        settingsSent_ = true;
+        const quint32 baud = LineBaud;
+        const char b[4] = {char(baud >> 24), char(baud >> 16), char(baud >> 8), char(baud)};
+        reply += subnegotiation(OptComPort, QByteArray(1, char(SetBaudRate)) + QByteArray(b, 4));
+        reply += subnegotiation(OptComPort, bytesOf({SetDataSize, 8}));
+        reply += subnegotiation(OptComPort, bytesOf({SetParity, ParityNone}));
+        reply += subnegotiation(OptComPort, bytesOf({SetStopSize, OneStopBit}));
+    }
+    if (state == Q::No && status_ == Status::Negotiating)
+        lostWhileNegotiating(verb, option);
 }
 
-QByteArray ComPortClient::handleComPort(const QByteArray &payload)
+void ComPortClient::lostWhileNegotiating(quint8 verb, quint8 option)
+{
+    // Once the line is set, an option switched off later changes nothing we
+    // could mend: the data goes on as it comes.
+    if (verb == WONT && option == OptBinary)
+        refuse(NetworkTexts::tr("服务器不肯以二进制方式发送（BINARY）"));
+    else if (verb == DONT && option == OptBinary)
+        refuse(NetworkTexts::tr("服务器不肯以二进制方式接收（BINARY）"));
+    else if (verb == DONT && option == OptComPort)
+        refuse(NetworkTexts::tr("服务器不支持设置串口参数（COM-PORT-OPTION）"));
+}
+
+void ComPortClient::handleComPort(QByteArrayView payload, QByteArray &reply)
 {
     if (payload.isEmpty())
-        return {};
+        return;
     const quint8 code = quint8(payload[0]);
-    if (code == Signature + ServerOffset && payload.size() == 1)
-        return subnegotiation(OptComPort, QByteArray(1, char(Signature)) + OurSignature);  // asked for ours
+    if (code == Signature + ServerOffset && payload.size() == 1) {
+        // Asked for ours.
+        if (signaturesLeft_ > 0) {
+            --signaturesLeft_;
+            reply += subnegotiation(OptComPort, QByteArray(1, char(Signature)) + OurSignature);
+        }
+        return;
+    }
     if (!settingsSent_ || code <= ServerOffset || code > SetStopSize + ServerOffset)
-        return {};  // notifications of line and modem state, and the like
+        return;  // notifications of line and modem state, and the like
     const quint8 setting = code - ServerOffset;
     const qsizetype width = setting == SetBaudRate ? 4 : 1;
     if (payload.size() < 1 + width) {
         refuse(NetworkTexts::tr("服务器对串口参数的确认不完整"));
-        return {};
+        return;
     }
     const quint32 value = bigEndian(payload, 1, width);
     switch (setting) {
@@ -252,7 +267,6 @@ QByteArray ComPortClient::handleComPort(const QByteArray &payload)
         break;
     }
     settingsAcknowledged_ |= 1 << (setting - 1);
-    return {};
 }
 
 void ComPortClient::refuse(const QString &why)
@@ -265,8 +279,8 @@ void ComPortClient::refuse(const QString &why)
 
 void ComPortClient::checkReady()
 {
-    if (status_ == Status::Negotiating && local_[OptBinary] && remote_[OptBinary] && local_[OptComPort]
-        && settingsAcknowledged_ == AllSettings)
+    if (status_ == Status::Negotiating && us_[OptBinary] == Q::Yes && him_[OptBinary] == Q::Yes
+        && us_[OptComPort] == Q::Yes && settingsAcknowledged_ == AllSettings)
         status_ = Status::Ready;
 }
 

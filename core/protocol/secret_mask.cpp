@@ -60,12 +60,20 @@ QList<bool> SecretMask::received(QByteArrayView chunk)
         }
     }
     carry_ = joined.right(OpCodeIndex);
+    if (chunk.size() == RxLastIndex + 1) {
+        // An overflowing burst: its last byte may be any byte of a password
+        // answer in the lost middle, the rest of which may still come.
+        hidden.last() = true;
+        hideLeft_ = std::max(hideLeft_, SecretBytes - 1);
+        carry_.clear();
+    }
     return hidden;
 }
 
-QString SecretMask::receivedHex(QByteArrayView chunk)
+QString SecretMask::receivedHex(QByteArrayView chunk) { return hex(chunk, received(chunk)); }
+
+QString SecretMask::hex(QByteArrayView chunk, const QList<bool> &hidden)
 {
-    const QList<bool> hidden = received(chunk);
     if (chunk.isEmpty())
         return maskedHex(chunk);
     QStringList pairs = maskedHex(chunk).split(QLatin1Char(' '));

@@ -7,6 +7,11 @@
 // next bytes up to the length of a password answer are hidden, in as many
 // pieces as they come.
 //
+// A received frame that filled the receive buffer (RxLastIndex + 1 bytes)
+// ends in the last byte of a longer burst whose middle was never seen: a
+// password may have been there, so that byte is hidden, and so are the
+// bytes that could still belong to it in the next frame.
+//
 // Told every frame sent and every received chunk, in order, it gives the
 // hex to show: maskedHex() with every such byte as "**". One per line; the
 // traffic window and kx51ctl's log each keep one.
@@ -27,6 +32,9 @@ public:
     QString receivedHex(QByteArrayView chunk);
     // Which bytes of the chunk are hidden; moves the mask on like receivedHex.
     QList<bool> received(QByteArrayView chunk);
+    // The chunk's hex with those bytes as "**" (and every password frame
+    // the bytes hold, as maskedHex does).
+    static QString hex(QByteArrayView chunk, const QList<bool> &hidden);
 
 private:
     qsizetype hideLeft_ = 0;  // bytes of a password answer still to come

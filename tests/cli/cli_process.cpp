@@ -1,7 +1,10 @@
 #include "cli_process.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
+#include <algorithm>
 #include <csignal>
 
 namespace kx51::test {
@@ -39,11 +42,26 @@ void Kx51ctl::signal(int signal) { ::kill(pid_t(process_.processId()), signal); 
 
 CliResult Kx51ctl::wait()
 {
-    if (!process_.waitForFinished(RunTimeoutMs)) {
-        process_.kill();
-        process_.waitForFinished();
-    }
     CliResult r;
+    // Looked at while it runs: its peak so far, as the kernel counts it.
+    const QString status = QStringLiteral("/proc/%1/status").arg(process_.processId());
+    QElapsedTimer clock;
+    clock.start();
+    while (process_.state() != QProcess::NotRunning) {
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    r.peakKiB = std::max(r.peakKiB, line.mid(6).trimmed().split(' ').value(0).toLongLong());
+            }
+        }
+        if (process_.waitForFinished(20))
+            break;
+        if (clock.elapsed() > RunTimeoutMs) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
     r.exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     r.out = process_.readAllStandardOutput();
     r.err = process_.readAllStandardError();

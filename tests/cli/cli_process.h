@@ -20,6 +20,7 @@ struct CliResult {
     int exitCode = -1;  // -1: it crashed or did not end in time
     QByteArray out;
     QByteArray err;
+    qint64 peakKiB = 0;  // its peak resident memory, as last seen while it ran
 
     QString outText() const { return QString::fromUtf8(out); }
     QString errText() const { return QString::fromUtf8(err); }

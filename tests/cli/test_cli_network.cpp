@@ -1,25 +1,40 @@
 // kx51ctl with modules behind serial device servers: the simulator serving
 // raw TCP itself, and ser2net serving the simulator's terminal over RFC 2217
 // (and raw TCP). Reads equal the terminal's, texts holding 0xFF arrive
-// whole, fleets go by name, and every failure is a port error.
+// whole, fleets go by name, and every failure is a port error. Servers that
+// misbehave on purpose: one flooding Telnet commands, one adding answers of
+// its own.
 #include "cli_process.h"
 #include "core/config/config_json.h"
 #include "core/store/file_names.h"
+#include "support/hostile_server.h"
 #include "support/random_config.h"
 #include "support/ser2net_process.h"
 #include "support/sim_process.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 using namespace kx51;
 using namespace kx51::test;
 
 namespace {
+
 const QStringList Listen{"--listen", "tcp://127.0.0.1:0"};
+
+// CPU time of the children that have ended so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 }  // namespace
 
 class CliNetworkTest : public QObject {
@@ -33,6 +48,8 @@ private slots:
     void failuresArePortErrors();
     void secondClientOfABusyPort_data();
     void secondClientOfABusyPort();
+    void floodedLineGivesUpOnTime();
+    void answersOutOfTurnAreCountedNotLogged();
 };
 
 void CliNetworkTest::readOverTheNetworkEqualsTheTerminal()
@@ -151,6 +168,7 @@ void CliNetworkTest::failuresArePortErrors_data()
     QTest::newRow("raw TCP spoken to as RFC 2217") << "simulator" << "rfc2217" << 3 << "这个端口可能是原始 TCP 端口";
     QTest::newRow("accepts, the module never answers") << "silent simulator" << "tcp" << 4 << "模块无应答";
     QTest::newRow("not an address") << "none" << "tcp:/" << 2 << "网络地址";
+    QTest::newRow("RFC 2217 spoken to as raw TCP") << "ser2net" << "tcp" << 3 << "请改用 rfc2217://127.0.0.1:";
 }
 
 void CliNetworkTest::failuresArePortErrors()
@@ -160,8 +178,14 @@ void CliNetworkTest::failuresArePortErrors()
     QFETCH(int, exitCode);
     QFETCH(QString, told);
     std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<Ser2netProcess> ser2net;
     QString hostPort = QStringLiteral("127.0.0.1:%1").arg(freeLoopbackPort());
-    if (server != "none") {
+    if (server == "ser2net") {
+        sim = std::make_unique<SimProcess>();
+        ser2net = std::make_unique<Ser2netProcess>(sim->path());
+        QVERIFY2(ser2net->isReady(), qPrintable(ser2net->error()));
+        hostPort = ser2net->rfc2217Address().section('/', -1);
+    } else if (server != "none") {
         sim = std::make_unique<SimProcess>(server == "silent simulator" ? QStringList{"--silent"} + Listen : Listen);
         hostPort = sim->path().section('/', -1);
     }
@@ -169,7 +193,8 @@ void CliNetworkTest::failuresArePortErrors()
     const CliResult r = ctl.run({"read", "--no-phones", "--port", scheme + "://" + hostPort});
     QCOMPARE(r.exitCode, exitCode);
     QVERIFY2(r.errText().contains(told), qPrintable(r.errText()));
-    if (sim)
+    QVERIFY2(r.out.isEmpty(), r.out.constData());
+    if (sim && !ser2net)
         QVERIFY(sim->requests().isEmpty() == (scheme == "rfc2217"));
 }
 
@@ -202,6 +227,56 @@ void CliNetworkTest::secondClientOfABusyPort()
     const QString told = kickOldUser ? QStringLiteral("与模块的网络连接已断开（服务器关闭了连接，可能有另一个客户端接管了这个端口）")
                                      : QStringLiteral("接受连接后随即关闭了它（服务器说：“Port already in use”）");
     QVERIFY2(cut.errText().contains(told), qPrintable(cut.errText()));
+}
+
+void CliNetworkTest::floodedLineGivesUpOnTime()
+{
+    // The server sets the line as it should, then sends Telnet commands
+    // without end and never a frame: the module is silent, and said so in
+    // the usual time, in little memory.
+    HostileServer flood(HostileServer::Kind::TelnetFlood);
+    Kx51ctl ctl;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = childrenCpuSeconds();
+    const CliResult r = ctl.run({"read", "--no-phones", "--port", flood.address("rfc2217")});
+    const qint64 ms = clock.elapsed();
+    qInfo("Telnet flood: gave up after %lld ms, peak memory %lld KiB, CPU %.2f s, %.0f MB of commands sent, %lld bytes answered",
+          qlonglong(ms), qlonglong(r.peakKiB), childrenCpuSeconds() - cpuBefore, flood.ownBytesSent() / 1e6,
+          qlonglong(flood.bytesReceived()));
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.errText().contains("模块无应答"), qPrintable(r.errText()));
+    QVERIFY(flood.ownBytesSent() > 1000000);
+    QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+    QVERIFY2(r.peakKiB > 0 && r.peakKiB < 100 * 1024, qPrintable(QString::number(r.peakKiB)));
+}
+
+void CliNetworkTest::answersOutOfTurnAreCountedNotLogged()
+{
+    // Between the module's answers the server sends valid answers of its
+    // own all the time: the module's still come through in time, the log
+    // keeps to what was asked, and the user hears of the rest.
+    SimProcess sim(QStringList{"--blank"} + Listen);
+    HostileServer chatty(HostileServer::Kind::Chatty, sim.path().section(':', -1).toUShort());
+    ModuleConfig wanted = factoryConfig();
+    wanted.alarmInterval = 30;
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeJsonFile(dir.filePath("file.json"), configToJson(wanted), error));
+    Kx51ctl ctl;
+    const CliResult r = ctl.run({"write", dir.filePath("file.json"), "--port", chatty.address("tcp")});
+    qInfo("chatty server: %.1f MB of its own answers", chatty.ownBytesSent() / 1e6);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+    QCOMPARE(configOfState(sim.state()), wanted);
+    QVERIFY(chatty.ownBytesSent() > 100000);
+    QVERIFY2(r.errText().contains("模块未经请求发来了"), qPrintable(r.errText()));
+    const QStringList logs = ctl.filesIn("logs");
+    QCOMPARE(logs.size(), 1);
+    QFile log(logs.first());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.size() < 64 * 1024, qPrintable(QString::number(logged.size())));
+    QVERIFY(logged.contains("# 未经请求收到 "));
 }
 
 QTEST_GUILESS_MAIN(CliNetworkTest)

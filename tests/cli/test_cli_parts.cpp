@@ -1,9 +1,11 @@
 // The parts of kx51ctl that need no module: the dry run's decoder reads the
-// write plans' frames back to their values, the log hides a password, the
-// table lines up Chinese text and escapes what would steer a terminal, the
-// exit status of several modules, the port chosen when none is given, and
-// the ports of a --ports-from file or --port refused before any is opened.
+// write plans' frames back to their values, the log hides a password,
+// counts what comes out of turn and stops at its cap, the table lines up
+// Chinese text and escapes what would steer a terminal, the exit status of
+// several modules, the port chosen when none is given, and the ports of a
+// --ports-from file or --port refused before any is opened.
 #include "cli/exit_codes.h"
+#include "cli/frame_log.h"
 #include "cli/port_choice.h"
 #include "cli/terminal_text.h"
 #include "cli/text_table.h"
@@ -13,6 +15,7 @@
 #include "support/random_config.h"
 #include "support/set_frames.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +30,8 @@ private slots:
     void decoderLeavesOtherFramesAlone();
     void logHidesThePassword_data();
     void logHidesThePassword();
+    void logCountsWhatComesOutOfTurn();
+    void logStopsAtItsCap();
     void tableAlignsChineseText();
     void terminalTextEscapesWhatSteersTheTerminal_data();
     void terminalTextEscapesWhatSteersTheTerminal();
@@ -92,6 +97,63 @@ void CliPartsTest::logHidesThePassword()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, logged);
     QCOMPARE(maskedHex(bytes), logged);
+}
+
+namespace {
+
+QByteArray answerTo(Cmd cmd)
+{
+    ModuleFacts facts;
+    facts.firmware = QStringLiteral("V1.0");
+    return codec::answerFrame(*codec::answerOf(cmd, -1, factoryConfig(), facts, QStringLiteral("ab")));
+}
+
+// The log's lines without their times: "tx", "rx" or the "#" line.
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        lines << (line.startsWith(QLatin1Char('#')) ? line : line.section(QLatin1Char(' '), 2, 2));
+    return lines;
+}
+
+}  // namespace
+
+void CliPartsTest::logCountsWhatComesOutOfTurn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("port.log");
+    const QByteArray version = answerTo(Cmd::SoftVer);
+    FrameLog log(path);
+    log.received(version, false);  // before anything was asked
+    log.sent(codec::queryFrame(Cmd::Alarm));
+    for (int k = 0; k < 10; ++k)
+        log.received(version, false);
+    log.received(answerTo(Cmd::Alarm), true);  // the answer awaited, however late
+    log.sent(codec::queryFrame(Cmd::SoftVer));
+    log.end(QStringLiteral("end: ok"));
+    const QString told = QStringLiteral("# 未经请求收到 %1 帧（%2 字节），未逐帧记录");
+    QCOMPARE(linesOf(path), (QStringList{told.arg(1).arg(version.size()), "tx", "rx", "rx", "rx", "rx", "rx",
+                                         told.arg(6).arg(6 * version.size()), "tx", "# end: ok"}));
+    QCOMPARE(log.outOfTurnFrames(), 7);
+    QCOMPARE(log.outOfTurnBytes(), 7 * version.size());
+}
+
+void CliPartsTest::logStopsAtItsCap()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("port.log");
+    FrameLog log(path);
+    const QByteArray answer = answerTo(Cmd::Alarm);
+    for (qint64 bytes = 0; bytes < 2 * FrameLog::MaxBytes; bytes += 3 * answer.size())
+        log.received(answer, true);
+    log.end(QStringLiteral("end: ok"));
+    QVERIFY(QFile(path).size() <= FrameLog::MaxBytes + 100);
+    QCOMPARE(linesOf(path).mid(linesOf(path).size() - 2),
+             (QStringList{"# 日志已达本次运行的上限 1 MiB，此后不再记录", "# end: ok"}));
 }
 
 void CliPartsTest::tableAlignsChineseText()

@@ -40,7 +40,7 @@ void CliServiceTest::eachCommandIsItsExchange_data()
                                 << QList<QByteArray>{codec::relayFrame(2, true)} << "relayOutputs"
                                 << QJsonValue(QJsonArray{false, true, false});
     QTest::newRow("password from stdin") << QStringList{"password", "set"} << QByteArray("安全\n")
-                                         << QList<QByteArray>{*codec::passwordSetFrame(QStringLiteral("安全"))} << "password"
+                                         << QList<QByteArray>{SimProcess::asLogged(*codec::passwordSetFrame(QStringLiteral("安全")))} << "password"
                                          << QJsonValue(QStringLiteral("安全"));
     QTest::newRow("factory reset --yes") << QStringList{"factory-reset", "--yes"} << QByteArray()
                                          << QList<QByteArray>{codec::factoryResetFrame()} << "alarmInterval" << QJsonValue(5);

@@ -1,6 +1,7 @@
 // The simulator as a program: its first line, --link, the stop signals,
 // the state file that cannot be used, the state file of older simulators,
-// --print-state, --help and bad options.
+// --print-state, --help and bad options, and a --log that hides the
+// password and is its owner's alone.
 #include "core/config/config_json.h"
 #include "core/protocol/codec.h"
 #include "support/set_frames.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <sys/stat.h>
@@ -86,6 +88,7 @@ private slots:
     void helpDescribesEveryOption();
     void badOptionValueIsRefused_data();
     void badOptionValueIsRefused();
+    void logHidesThePasswordAndIsPrivate();
 };
 
 void SimCliTest::servesUntilStopSignal_data()
@@ -298,6 +301,32 @@ void SimCliTest::badOptionValueIsRefused()
     QVERIFY(run.exitCode != 0);
     QVERIFY2(run.err.contains(args.first().mid(2).toLocal8Bit()), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+
+void SimCliTest::logHidesThePasswordAndIsPrivate()
+{
+    // Named over a file others could read.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("frames.log");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old\n");
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    SimProcess sim({"--no-pacing", "--log", path});
+    LineClient line(sim.path());
+    line.send(*codec::passwordSetFrame("zz"));
+    QTRY_COMPARE(sim.state()["password"].toString(), "zz");
+    QCOMPARE(line.ask(codec::queryFrame(Cmd::PWS)), answer(1, "00 7A 00 7A"));
+    QTRY_VERIFY(contents(path).contains(" tx "));
+
+    const QByteArray logged = contents(path);
+    QVERIFY2(logged.contains(" rx 1F 2F 3F 4F 5F 6F 7F 8F 01 01 ** ** ** **\n"), logged.constData());
+    QVERIFY2(logged.contains(" tx 1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** **\n"), logged.constData());
+    QVERIFY2(!logged.contains("7A"), logged.constData());
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QTEST_GUILESS_MAIN(SimCliTest)

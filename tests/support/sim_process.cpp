@@ -1,5 +1,7 @@
 #include "sim_process.h"
 
+#include "core/protocol/frame_text.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -79,6 +81,8 @@ QList<LoggedFrame> SimProcess::log() const
     }
     return frames;
 }
+
+QByteArray SimProcess::asLogged(const QByteArray &frame) { return QByteArray::fromHex(maskedHex(frame).toLatin1()); }
 
 QList<QByteArray> SimProcess::requests() const
 {

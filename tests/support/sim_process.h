@@ -41,6 +41,9 @@ public:
     QJsonObject state() const;
     QList<LoggedFrame> log() const;
     QList<QByteArray> requests() const;  // just the requests received, in order
+    // A frame as the log holds it: the log hides a password ("**"), so the
+    // bytes of a password frame's payload are not there.
+    static QByteArray asLogged(const QByteArray &frame);
     // The log's notes of one kind, in order: "line" gives the terminal's
     // settings as requests found them ("9600 8N1"), "client" the clients.
     QStringList notes(const QByteArray &kind) const;
