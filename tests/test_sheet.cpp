@@ -742,7 +742,7 @@ void SheetTest::answersAndAConfigurationShowTheSame()
     const auto answerFor = [&](Cmd cmd, int selector) {
         std::optional<codec::Answer> a = codec::answerOf(cmd, selector, config, {}, QString());
         QVERIFY(a);
-        if (cmd == Cmd::AlarmMsg && selector == paddedChannel)
+        if (cmd == Cmd::AlarmMsg && selector >= 0 && selector == paddedChannel)
             a->text = config.channels[selector].text.leftJustified(AlarmTextChars + 1, ' ');
         if (cmd == Cmd::OpenChSend && greyedChannel >= 0)
             a->enableBytes[greyedChannel] = 2;
