@@ -220,7 +220,9 @@ void ConfigTest::writtenInPartGivesThoseFieldsBack_data()
     QTest::newRow("the settings") << FieldSet::settings() << FieldSet::settings();
     QTest::newRow("a few") << some << some;
     QTest::newRow("all numbers") << FieldSet::phones() << FieldSet::phones();
-    QTest::newRow("some numbers: none") << (some | FieldSet{{FieldKind::Phone, 2}}) << some;
+    // The others stand as null in their places.
+    const FieldSet somePhones{{FieldKind::Phone, 2}, {FieldKind::Phone, 15}};
+    QTest::newRow("some numbers") << (some | somePhones) << (some | somePhones);
     QTest::newRow("nothing") << FieldSet{} << FieldSet{};
 }
 

@@ -9,7 +9,11 @@
 #include "gui/files/module_memory.h"
 #include "gui/files/pending_panel.h"
 #include "gui/files/shown_config.h"
+#include "gui/kit/file_choice.h"
+#include "gui/kit/marks.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
+#include "gui/model/sheet_model.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/factory_page.h"
 #include "gui/sheet/sheet.h"
@@ -127,7 +131,9 @@ private slots:
     void backupsKeepTheNewest_data();
     void backupsKeepTheNewest();
     void officeModeSendsNothing();
-    void officeLevelsSavedAsShown();
+    void officeSheetSavesOnlyWhatWasChosen_data();
+    void officeSheetSavesOnlyWhatWasChosen();
+    void factoryResetLeavesEveryFieldUnread();
     void openedLevelsSavedAndWrittenAsShown();
 
 private:
@@ -242,6 +248,7 @@ void ConfigFilesTest::valuelessTextIsNotSaved()
     tool.app.form1()->CommandOffline->click();
     MainWindow &main = tool.main();
     main.sheetPage->threshold(4)->setText(".");
+    mark(main.sheetPage->threshold(4));
     const QString path = dir.filePath("x.kx51.json");
     tool.boxes.answer({Answer::Ok});
     QVERIFY(!main.files()->saveTo(path));
@@ -418,19 +425,137 @@ const QStringList AllHigh{"高", "高", "高", "高"};
 
 }  // namespace
 
-// A fresh sheet's level lists show "高": a file saved from it says so.
-void ConfigFilesTest::officeLevelsSavedAsShown()
+namespace {
+
+using Edits = std::function<void(MainWindow &)>;
+
+// The controls of the fields given whose unread sign is not as expected.
+QStringList unreadSignsOtherThan(MainWindow &main, const FieldSet &fields, bool unread)
 {
+    QStringList wrong;
+    for (const FieldId f : fields.list()) {
+        const QList<QWidget *> controls = f.kind == FieldKind::Phone ? QList<QWidget *>{main.phonePage->numbers[f.index]}
+                                                                     : main.sheet()->controlsOf(f);
+        for (QWidget *w : controls) {
+            if (ui::showsUnread(w) != unread || w->toolTip().contains(ui::unreadTip()) != unread)
+                wrong << w->objectName();
+        }
+    }
+    return wrong;
+}
+
+const QString NothingToSave = QStringLiteral("没有可保存的参数：还没有从模块读取、从文件打开或修改过任何参数。");
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Edits)
+Q_DECLARE_METATYPE(kx51::ModuleConfig)
+
+// A new office sheet holds no value anybody chose: it shows every field as
+// unread, and a file saved from it holds exactly the fields edited since.
+void ConfigFilesTest::officeSheetSavesOnlyWhatWasChosen_data()
+{
+    QTest::addColumn<Edits>("edits");
+    QTest::addColumn<ModuleConfig>("expected");  // the values of the fields saved
+    QTest::addColumn<FieldSet>("saved");
+
+    QTest::newRow("untouched") << Edits([](MainWindow &) {}) << factoryConfig() << FieldSet{};
+    ModuleConfig twoEdits = factoryConfig();
+    twoEdits.channels[1].enabled = false;
+    twoEdits.phones[2] = QStringLiteral("13912345678");
+    QTest::newRow("an enable box clicked, a phone number typed")
+        << Edits([](MainWindow &main) {
+               QCheckBox *di2 = main.sheetPage->Check6[1];
+               QTest::mouseClick(di2, Qt::LeftButton, {}, QPoint(5, di2->height() / 2));
+               QTest::keyClicks(main.phonePage->number(3), "13912345678");
+           })
+        << twoEdits << FieldSet{{FieldKind::Enabled, 1}, {FieldKind::Phone, 2}};
+    ModuleConfig levelAndCount = factoryConfig();
+    levelAndCount.channels[0].highLevel = false;
+    levelAndCount.alarmCount = 7;
+    QTest::newRow("a level chosen, a count typed")
+        << Edits([](MainWindow &main) {
+               QTest::keyClick(main.sheetPage->Combo1[0], Qt::Key_Down);
+               QTest::keyClicks(main.sheetPage->Text27, "7");
+           })
+        << levelAndCount << FieldSet{{FieldKind::Level, 0}, {FieldKind::AlarmCount}};
+}
+
+void ConfigFilesTest::officeSheetSavesOnlyWhatWasChosen()
+{
+    QFETCH(Edits, edits);
+    QFETCH(ModuleConfig, expected);
+    QFETCH(FieldSet, saved);
     QTemporaryDir dir;
     PtyPair line;
     ToolSession tool(line.slavePath());
     tool.app.form1()->CommandOffline->click();
     MainWindow &main = tool.main();
-    for (QComboBox *level : main.sheetPage->Combo1)
-        QCOMPARE(level->currentText(), QString("高"));
+    QCOMPARE(unreadSignsOtherThan(main, FieldSet::all(), true), QStringList{});
+
+    edits(main);
+    QCOMPARE(unreadSignsOtherThan(main, saved, false), QStringList{});
+    QCOMPARE(unreadSignsOtherThan(main, FieldSet::all() - saved, true), QStringList{});
     const QString path = dir.filePath("office.kx51.json");
-    QVERIFY(main.files()->saveTo(path));
-    QCOMPARE(savedLevels(path), AllHigh);
+    bool asked = false;
+    setFileChooser([&](const FileRequest &) {
+        asked = true;
+        return std::optional<QString>(path);
+    });
+    if (saved.isEmpty())
+        tool.boxes.expect(NothingToSave);
+    main.findChild<QAction *>("ActionSaveConfig")->trigger();
+    setFileChooser({});
+    QCOMPARE(tool.boxes.pending(), 0);
+    auto *notice = main.findChild<WriteNotice *>("WriteNotice");
+    if (saved.isEmpty()) {
+        // Told before a file is asked for.
+        QVERIFY(!asked);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(notice->isHidden());
+        return;
+    }
+    QString error;
+    const auto json = readJsonFile(path, error);
+    const auto doc = json ? configFromJson(*json, {}, error) : std::nullopt;
+    QVERIFY2(doc, qPrintable(error));
+    QCOMPARE(doc->present, saved);
+    ModuleConfig inFile = factoryConfig();
+    copyFields(inFile, doc->config, saved);
+    QCOMPARE(configDifferences(inFile, expected), QStringList{});
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QString("已保存到 office.kx51.json"));
+    QCOMPARE(notice->toolTip(), path);
+}
+
+// "是" to the factory reset: nothing shown is the module's any more, nor is
+// anything known of it, until it is read again.
+void ConfigFilesTest::factoryResetLeavesEveryFieldUnread()
+{
+    ConnectedTool module;
+    QVERIFY(module.connected);
+    ToolSession &tool = module.tool;
+    MainWindow &main = tool.main();
+    QVERIFY(tool.runSequence("Command16", 10000));
+    QVERIFY(tool.runSequence("Command8", 10000));
+    QVERIFY(waitFor([&] { return main.memory()->record().known() == FieldSet::all(); }, 3000));
+    QCOMPARE(unreadSignsOtherThan(main, FieldSet::all(), false), QStringList{});
+
+    tool.boxes.expect("是否将短信报警模块恢复出厂参数设置？", Answer::Yes);
+    tool.boxes.expect("请重新给短信报警模块上电！");
+    main.factoryPage->Command6->click();
+    QVERIFY(waitFor([&] { return tool.boxes.pending() == 0 && !tool.locked(); }, 3000));
+    QCOMPARE(unreadSignsOtherThan(main, FieldSet::all(), true), QStringList{});
+    QCOMPARE(main.memory()->record().known(), FieldSet{});
+    QCOMPARE(main.sheetPage->Text28->text(), QString::number(moduleAtStart().alarmInterval));  // values stay, unread
+    mark(main.sheetPage->Text28);
+    QVERIFY(waitFor([&] { return main.pending()->lines().size() == 1; }, 1000));
+    QCOMPARE(main.pending()->lines().first(), QString("报警时间间隔：（未读取） → 10min"));
+
+    // A query reads the sheet again; the phone numbers wait for theirs.
+    QVERIFY(tool.runSequence("Command16", 10000));
+    QCOMPARE(unreadSignsOtherThan(main, FieldSet::settings(), false), QStringList{});
+    QCOMPARE(unreadSignsOtherThan(main, FieldSet::phones(), true), QStringList{});
 }
 
 // A file whose levels the lists already show: what will be written, the

@@ -3,6 +3,7 @@
 // takes and for how long, the password rules, the factory-reset question,
 // and the answers arriving in the displays.
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/debug_page.h"
 #include "gui/service/factory_page.h"
@@ -153,22 +154,27 @@ void ServiceTest::buttonSendsItsRequestAndLocks_data()
     QTest::addColumn<int>("lockMs");            // 0: nothing locked
     QTest::addColumn<bool>("windowButtonsLocked");  // "退 出" and "设置串口" too
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("notice");  // the window's line once the request has left; empty: none
 
     auto x = [](const char *hex) { return QByteArray::fromHex(hex); };
-    QTest::newRow("查询版本") << "Command3" << "" << x("0B03") << 0 << false << QStringList();
-    QTest::newRow("读取开关量") << "Command18" << "" << x("0C03") << 0 << false << QStringList();
-    QTest::newRow("读取模拟量") << "Command15" << "" << x("0901") << 200 << true << QStringList();
-    QTest::newRow("继电器1开") << "Command9" << "" << x("08315F") << 200 << false << QStringList();
-    QTest::newRow("继电器1关") << "Command10" << "" << x("083151") << 200 << false << QStringList();
-    QTest::newRow("继电器2开") << "Command11" << "" << x("08325F") << 200 << false << QStringList();
-    QTest::newRow("继电器2关") << "Command12" << "" << x("083251") << 200 << false << QStringList();
-    QTest::newRow("继电器3开") << "Command13" << "" << x("08335F") << 200 << false << QStringList();
-    QTest::newRow("继电器3关") << "Command14" << "" << x("083351") << 200 << false << QStringList();
-    QTest::newRow("查询密码") << "Command5" << "" << x("0103") << 200 << true << QStringList();
-    QTest::newRow("设置密码") << "Command4" << "ab" << x("010100610062") << 200 << true << QStringList();
+    const QStringList none;
+    QTest::newRow("查询版本") << "Command3" << "" << x("0B03") << 0 << false << none << "已发送：查询版本";
+    QTest::newRow("读取开关量") << "Command18" << "" << x("0C03") << 0 << false << none << "已发送：读取开关量";
+    QTest::newRow("读取模拟量") << "Command15" << "" << x("0901") << 200 << true << none << "已发送：读取模拟量";
+    QTest::newRow("继电器1开") << "Command9" << "" << x("08315F") << 200 << false << none << "已发送：继电器1开";
+    QTest::newRow("继电器1关") << "Command10" << "" << x("083151") << 200 << false << none << "已发送：继电器1关";
+    QTest::newRow("继电器2开") << "Command11" << "" << x("08325F") << 200 << false << none << "已发送：继电器2开";
+    QTest::newRow("继电器2关") << "Command12" << "" << x("083251") << 200 << false << none << "已发送：继电器2关";
+    QTest::newRow("继电器3开") << "Command13" << "" << x("08335F") << 200 << false << none << "已发送：继电器3开";
+    QTest::newRow("继电器3关") << "Command14" << "" << x("083351") << 200 << false << none << "已发送：继电器3关";
+    QTest::newRow("查询密码") << "Command5" << "" << x("0103") << 200 << true << none << "已发送：查询密码";
+    QTest::newRow("设置密码") << "Command4" << "ab" << x("010100610062") << 200 << true << none
+                              << "已发送：设置密码（模块对此不作应答，无法确认是否已生效）";
+    // Its own message tells what comes next.
     QTest::newRow("恢复出厂设置, Yes")
         << "Command6" << "" << x("00") << 1000 << false
-        << QStringList{"警告！ / 是否将短信报警模块恢复出厂参数设置？", "KX51M0203 / 请重新给短信报警模块上电！"};
+        << QStringList{"警告！ / 是否将短信报警模块恢复出厂参数设置？", "KX51M0203 / 请重新给短信报警模块上电！"}
+        << "";
 }
 
 void ServiceTest::buttonSendsItsRequestAndLocks()
@@ -179,6 +185,7 @@ void ServiceTest::buttonSendsItsRequestAndLocks()
     QFETCH(int, lockMs);
     QFETCH(bool, windowButtonsLocked);
     QFETCH(QStringList, messages);
+    QFETCH(QString, notice);
 
     main->factoryPage->Text1->setText(password);
     expectShown(*boxes, messages);
@@ -202,6 +209,10 @@ void ServiceTest::buttonSendsItsRequestAndLocks()
     QCOMPARE(texts, messages);
     if (!messages.isEmpty())
         QCOMPARE(boxes->shown.first().icon, Icon::Warning);
+    auto *line = main->findChild<WriteNotice *>("WriteNotice");
+    QCOMPARE(line->isVisible(), !notice.isEmpty());
+    if (!notice.isEmpty())
+        QCOMPARE(line->text(), notice);
 }
 
 void ServiceTest::factoryResetNoSendsNothing()

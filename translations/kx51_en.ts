@@ -702,6 +702,10 @@ Exit the program?</translation>
         <source>%1不能含控制字符（如换行、制表符）：粘贴或拖入的文字没有放进去。</source>
         <translation>%1 may not contain control characters (such as line breaks or tabs): the pasted or dropped text was not put in.</translation>
     </message>
+    <message>
+        <source>没有可保存的参数：还没有从模块读取、从文件打开或修改过任何参数。</source>
+        <translation>Nothing to save: no setting has been read from the module, opened from a file or edited yet.</translation>
+    </message>
 </context>
 <context>
     <name>NetworkTexts</name>
@@ -1008,8 +1012,8 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
 <context>
     <name>UiKit</name>
     <message>
-        <source>未读取：尚未从模块读到此项，显示的不是模块的设置</source>
-        <translation>Not read: not yet read from the module, so this is not the module&apos;s setting</translation>
+        <source>未读取：此项尚未从模块读到，也没有从文件打开或修改过；显示的不是已知的设置，保存配置时不含此项</source>
+        <translation>Not read: not yet read from the module, opened from a file or edited; this is no known setting, and saving a configuration leaves it out</translation>
     </message>
 </context>
 <context>
@@ -1067,6 +1071,10 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>已保存到 %1</source>
+        <translation>Saved to %1</translation>
     </message>
 </context>
 <context>
@@ -1361,6 +1369,17 @@ IPv6 addresses in brackets: tcp://[::1]:4001
     <message>
         <source>正在连接 %1 …</source>
         <translation>Connecting to %1 …</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::ServiceFunctions</name>
+    <message>
+        <source>已发送：%1</source>
+        <translation>Sent: %1</translation>
+    </message>
+    <message>
+        <source>已发送：设置密码（模块对此不作应答，无法确认是否已生效）</source>
+        <translation>Sent: set password (the module does not answer it, so nothing can confirm it took effect)</translation>
     </message>
 </context>
 <context>

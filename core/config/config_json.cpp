@@ -166,9 +166,12 @@ public:
                 read({kind}, json[key], key);
         }
         if (json.contains(phonesKey())) {
+            // A number left out stands as null: the list keeps its places.
             const QJsonArray list = listOf(json[phonesKey()], phonesKey(), PhoneCount);
-            for (int n = 0; n < PhoneCount; ++n)
-                read({FieldKind::Phone, n}, list[n], jsonPath({FieldKind::Phone, n}));
+            for (int n = 0; n < PhoneCount; ++n) {
+                if (!list[n].isNull())
+                    read({FieldKind::Phone, n}, list[n], jsonPath({FieldKind::Phone, n}));
+            }
         }
         if (json.contains("password")) {
             if (!options_.passwordAllowed)
@@ -345,9 +348,18 @@ QJsonObject configToJson(const ModuleConfig &c, const FieldSet &fields)
         if (!fields.contains({kind}))
             json.remove(jsonPath({kind}));
     }
-    // The list of numbers is read whole or not at all.
-    if ((fields & FieldSet::phones()) != FieldSet::phones())
+    // The numbers keep their places in the list; one not given is null.
+    const FieldSet phones = fields & FieldSet::phones();
+    if (phones.isEmpty()) {
         json.remove(phonesKey());
+    } else if (phones != FieldSet::phones()) {
+        QJsonArray list = json[phonesKey()].toArray();
+        for (int n = 0; n < PhoneCount; ++n) {
+            if (!phones.contains({FieldKind::Phone, n}))
+                list[n] = QJsonValue::Null;
+        }
+        json[phonesKey()] = list;
+    }
     return json;
 }
 

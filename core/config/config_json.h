@@ -14,7 +14,7 @@
 //     ],
 //     "alarmCount": 3, "alarmInterval": 10,        // minutes
 //     "windowCoefficient": 1.0, "debounceDelay": 2, // volts, seconds
-//     "phones": ["13812345678", ...]                 // sixteen
+//     "phones": ["13812345678", null, ...]           // sixteen; null: not given
 //   }
 //
 // The password is a secret and stands in a document ("password": two
@@ -51,8 +51,8 @@ std::optional<ConfigDocument> configFromJson(const QJsonObject &json, const Conf
 QJsonObject configToJson(const ModuleConfig &config, const std::optional<QString> &password = std::nullopt);
 
 // Just the given fields (a module read in part): each channel object keeps
-// its name and the keys of its fields given; the phone numbers stand in it
-// only when all sixteen are given.
+// its name and the keys of its fields given; the list of phone numbers
+// stands in it when any number is given, null in the places of the others.
 QJsonObject configToJson(const ModuleConfig &config, const FieldSet &fields);
 
 // Where a field stands in the file: "channels[4].threshold", "alarmCount",

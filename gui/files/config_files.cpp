@@ -6,9 +6,11 @@
 #include "gui/files/backup_dialog.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kx51 {
 
@@ -42,8 +44,25 @@ void ConfigFiles::open()
         rememberFolder(*path);
 }
 
+FieldSet ConfigFiles::fieldsToSave() const
+{
+    // Only what someone chose: a value read, opened or edited. An empty box
+    // shows no value: its field stays out too.
+    return model_.known() - model_.emptyFields();
+}
+
+bool ConfigFiles::anythingToSave() const
+{
+    if (!fieldsToSave().isEmpty())
+        return true;
+    ask(window_, msg::nothingToSave());
+    return false;
+}
+
 void ConfigFiles::save()
 {
+    if (!anythingToSave())
+        return;
     const auto path = chooseFile(window_, {FileRequest::Save, tr("保存配置"), startFolder(),
                                            tr("配置文件 (*%1)").arg(Suffix), Suffix});
     if (path && saveTo(*path))
@@ -78,6 +97,7 @@ bool ConfigFiles::load(const QString &path)
     const ModuleRecord &module = model_.module();
     const FieldSet differing = diff(module.config(), doc->config) | (doc->present - module.known());
     model_.showConfig(doc->config, doc->present);
+    model_.setUnread(model_.unread() - doc->present);
     model_.markFields(doc->present & differing);
     model_.unmark(doc->present - differing);
     return true;
@@ -85,14 +105,11 @@ bool ConfigFiles::load(const QString &path)
 
 bool ConfigFiles::saveTo(const QString &path)
 {
+    if (!anythingToSave())
+        return false;
     const ModuleConfig shown = model_.values();
-    // An empty box shows no value: its field stays out of the file. The
-    // phone numbers go in together or not at all.
-    const FieldSet empty = model_.emptyFields();
-    FieldSet fields = FieldSet::settings() - empty;
-    if ((empty & FieldSet::phones()) != FieldSet::phones())
-        fields.insert(FieldSet::phones());
-    const FieldSet valueless = model_.valuelessFields();
+    const FieldSet fields = fieldsToSave();
+    const FieldSet valueless = model_.valuelessFields() & fields;
     QStringList problems;
     for (const FieldId f : valueless.list())
         problems << tr("%1：不是有效的数值").arg(fieldName(f));
@@ -107,6 +124,8 @@ bool ConfigFiles::saveTo(const QString &path)
         ask(window_, msg::configSaveFailed(QDir::toNativeSeparators(path), error));
         return false;
     }
+    // The name fits the line; the whole path is a tooltip away.
+    tellDone(window_, tr("已保存到 %1").arg(QFileInfo(path).fileName()), QDir::toNativeSeparators(path));
     return true;
 }
 

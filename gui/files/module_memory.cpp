@@ -41,8 +41,9 @@ void ModuleMemory::stepDone(int index)
 {
     const exchange::Step &step = engine_.plan().steps[index];
     if (step.request == codec::factoryResetFrame()) {
-        // Whatever the module held is gone; what it holds now is read anew.
-        model_.forgetModule();
+        // Whatever the module held is gone, and so is every value the
+        // windows showed as its own; what it holds now is read anew.
+        model_.moduleReset();
         return;
     }
     if (!exchange::setsFields(step))

@@ -1,8 +1,9 @@
 // Keeping what the windows know of the connected module: every set request
 // that left whole goes into the model's record of the module, with the
 // values the frame itself carried, and before any run that changes the
-// module the record as it stands is saved as a backup. (Answers reach the
-// record from the main window, where each answer is read.)
+// module the record as it stands is saved as a backup. A factory reset that
+// left empties the record, and every value shown becomes unread. (Answers
+// reach the record from the main window, where each answer is read.)
 #pragma once
 
 #include "core/config/module_record.h"

@@ -123,6 +123,11 @@ Message configUnsavable(const QStringList &problems)
             Buttons::Ok, Icon::Warning, WarningTitle};
 }
 
+Message nothingToSave()
+{
+    return {Messages::tr("没有可保存的参数：还没有从模块读取、从文件打开或修改过任何参数。")};
+}
+
 Message backupFailed(const QString &fault)
 {
     return {Messages::tr("无法保存写入前的备份：%1").arg(fault), Buttons::Ok, Icon::Warning,

@@ -83,6 +83,8 @@ Message phoneNumberBadPrefix(int number);
 Message configOpenFailed(const QString &path, const QString &fault);
 Message configSaveFailed(const QString &path, const QString &fault);
 Message configUnsavable(const QStringList &problems);
+// Nothing on the windows was read, opened or edited: a file would hold nothing.
+Message nothingToSave();
 Message backupFailed(const QString &fault);
 Message noBackups(const QString &folder);
 

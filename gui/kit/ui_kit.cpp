@@ -32,7 +32,11 @@ int textColour(const QWidget *w) { return valueOf(w->palette().color(w->foregrou
 
 bool isMarked(const QWidget *w) { return textColour(w) == MarkColour; }
 
-QString unreadTip() { return QCoreApplication::translate("UiKit", "未读取：尚未从模块读到此项，显示的不是模块的设置"); }
+QString unreadTip()
+{
+    return QCoreApplication::translate(
+        "UiKit", "未读取：此项尚未从模块读到，也没有从文件打开或修改过；显示的不是已知的设置，保存配置时不含此项");
+}
 
 namespace {
 constexpr char ToolTipBeforeUnread[] = "kx51ToolTipBeforeUnread";

@@ -27,10 +27,10 @@ void setTextColour(QWidget *w, int value);
 int textColour(const QWidget *w);
 bool isMarked(const QWidget *w);
 
-// The sign of a control whose value was never read from the module (since
-// connecting, or by a query that did not finish): drawn faded, with a
-// tooltip that says so. It leaves
-// the text colour, and so the mark, alone.
+// The sign of a control whose value is not known (not read from the module
+// since connecting, a query or a factory reset; not opened from a file; not
+// edited): drawn faded, with a tooltip that says so. It leaves the text
+// colour, and so the mark, alone.
 void showUnread(QWidget *w, bool unread);
 bool showsUnread(const QWidget *w);
 QString unreadTip();

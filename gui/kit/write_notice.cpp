@@ -6,7 +6,9 @@ namespace kx51 {
 
 namespace {
 const QString NoticeName = QStringLiteral("WriteNotice");
-}
+
+WriteNotice *noticeOf(const QWidget *w) { return w->window()->findChild<WriteNotice *>(NoticeName); }
+}  // namespace
 
 WriteNotice::WriteNotice(QWidget *parent) : QLabel(parent), timer_(new QTimer(this))
 {
@@ -22,15 +24,27 @@ WriteNotice::WriteNotice(QWidget *parent) : QLabel(parent), timer_(new QTimer(th
 
 void WriteNotice::tell(int written, std::optional<int> verified)
 {
-    setText(verified ? tr("已写入 %1 项，校验通过 %2 项").arg(written).arg(*verified) : tr("已写入 %1 项").arg(written));
+    tell(verified ? tr("已写入 %1 项，校验通过 %2 项").arg(written).arg(*verified) : tr("已写入 %1 项").arg(written));
+}
+
+void WriteNotice::tell(const QString &line, const QString &tip)
+{
+    setText(line);
+    setToolTip(tip);
     show();
     timer_->start();
 }
 
 void tellWritten(const QWidget *w, int written, std::optional<int> verified)
 {
-    if (auto *notice = w->window()->findChild<WriteNotice *>(NoticeName))
+    if (auto *notice = noticeOf(w))
         notice->tell(written, verified);
+}
+
+void tellDone(const QWidget *w, const QString &line, const QString &tip)
+{
+    if (auto *notice = noticeOf(w))
+        notice->tell(line, tip);
 }
 
 }  // namespace kx51

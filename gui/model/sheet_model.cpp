@@ -331,7 +331,11 @@ void SheetModel::setHeader(int box, Mark mark)
         emit headerMarkChanged(box);
 }
 
-void SheetModel::mark(MarkSpot spot) { setMark(spot, Mark::Marked); }
+void SheetModel::mark(MarkSpot spot)
+{
+    setMark(spot, Mark::Marked);
+    setUnread(unread_ - FieldSet{spot.field});
+}
 
 void SheetModel::markHeader(int box) { setHeader(box, Mark::Marked); }
 
@@ -373,6 +377,8 @@ void SheetModel::setUnread(const FieldSet &fields)
         emit unreadChanged(changed);
 }
 
+FieldSet SheetModel::known() const { return (FieldSet::all() - unread_) | marked(); }
+
 // --- The module -----------------------------------------------------------
 
 void SheetModel::moduleAnswered(const codec::Answer &answer)
@@ -391,6 +397,12 @@ void SheetModel::forgetModule()
 {
     module_.forget();
     emit moduleChanged();
+}
+
+void SheetModel::moduleReset()
+{
+    forgetModule();
+    setUnread(FieldSet::all() - marked());
 }
 
 }  // namespace kx51

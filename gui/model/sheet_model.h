@@ -1,8 +1,9 @@
 // What the windows show of a module's configuration, kept in one place: the
 // value of every field as its controls show it (the sheet's twelve channels
 // and four settings below them, and the sixteen phone-number boxes), which
-// controls carry the mark of an edit, which fields were never read from the
-// module, and what the module is known to hold.
+// controls carry the mark of an edit, which fields hold a value nobody has
+// chosen (never read from the module, opened from a file or edited), and
+// what the module is known to hold.
 //
 // The controls display this model and turn the user's edits into changes of
 // it; answers, files, backups and read-backs change it too. Nothing is kept
@@ -108,7 +109,7 @@ public:
     // Fields with at least one marked control.
     FieldSet marked() const;
     // The user touched a control: it is marked (a number box's column
-    // header with it).
+    // header with it), and its field's value is the user's, so known.
     void mark(MarkSpot spot);
     void markHeader(int box);
     // Every control of the fields marked, or back to the normal colour.
@@ -120,15 +121,25 @@ public:
     void unmarkHeaders();
 
     // --- Unread -----------------------------------------------------------
-    // Fields of the sheet never read from the module: shown faded.
+    // Fields whose value is not known: not read from the module since it
+    // answered (or since a query or a factory reset began), not opened from
+    // a file, not edited. Shown faded; a saved file leaves them out. At
+    // first every field is unread: the window's initial values are nobody's.
     const FieldSet &unread() const { return unread_; }
     void setUnread(const FieldSet &fields);
+    // The fields whose value someone chose: read, opened or edited (a
+    // marked field is edited, whatever became of its unread sign).
+    FieldSet known() const;
 
     // --- The module -------------------------------------------------------
     const ModuleRecord &module() const { return module_; }
     void moduleAnswered(const codec::Answer &answer);
     void moduleWritten(const ModuleConfig &values, const FieldSet &fields);
     void forgetModule();
+    // The module was told to take its factory settings: nothing it held is
+    // known any more, and no value shown is its value until read again,
+    // except what the user has edited and not yet written.
+    void moduleReset();
 
 signals:
     void valueChanged(kx51::FieldId field);
@@ -147,7 +158,7 @@ private:
     std::array<Mark, FieldCount> marks_{};
     std::array<std::array<Mark, PhoneCount>, ChannelCount> numberMarks_{};
     std::array<Mark, PhoneCount> headers_{};
-    FieldSet unread_;
+    FieldSet unread_ = FieldSet::all();
     ModuleRecord module_;
 };
 

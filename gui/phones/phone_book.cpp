@@ -124,6 +124,8 @@ void PhoneBook::startRead()
     for (int n = 1; n <= PhoneCount; ++n)
         model_.setBoxText(phone(n), QString());
     model_.unmark(FieldSet::phones());
+    // Each number is the module's once its answer has filled it.
+    model_.setUnread(model_.unread() | FieldSet::phones());
     busy_.lockAll();
     busy_.wait()->setBar(20);
     busy_.openWait();

@@ -29,6 +29,12 @@ PhoneBoxes::PhoneBoxes(PhonePage &page, SheetModel &model) : QObject(&page)
             ui::setTextColour(page.numbers[spot.field.index],
                               model.markOf(spot) == Mark::Marked ? ui::MarkColour : ui::NormalColour);
     });
+    const auto showUnread = [&page, &model](const FieldSet &fields) {
+        for (const FieldId f : (fields & FieldSet::phones()).list())
+            ui::showUnread(page.numbers[f.index], model.unread().contains(f));
+    };
+    connect(&model, &SheetModel::unreadChanged, this, showUnread);
+    showUnread(FieldSet::phones());
 }
 
 }  // namespace kx51

@@ -1,6 +1,6 @@
 // The sixteen phone-number boxes shown from the windows' model: each box
-// displays its number and its mark as the model holds them, and tells the
-// model every change of its text.
+// displays its number, its mark and its unread sign as the model holds
+// them, and tells the model every change of its text.
 #pragma once
 
 #include <QObject>

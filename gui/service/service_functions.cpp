@@ -4,6 +4,7 @@
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
+#include "gui/kit/write_notice.h"
 #include "gui/phones/phone_page.h"
 #include "gui/service/debug_page.h"
 #include "gui/service/factory_page.h"
@@ -48,25 +49,34 @@ ServiceFunctions::ServiceFunctions(DebugPage &debug, FactoryPage &factory, Phone
     connect(password, &QLineEdit::textChanged, this, &ServiceFunctions::passwordEdited);
 }
 
+void ServiceFunctions::sentBy(const QPushButton *button) { doneLine_ = tr("已发送：%1").arg(button->text()); }
+
 void ServiceFunctions::queryVersion()
 {
     phones_.Text29->clear();
+    sentBy(phones_.Command3);
     run_.start(exchange::versionPlan());
 }
 
-void ServiceFunctions::readDigitalInputs() { run_.start(exchange::digitalInputsPlan()); }
+void ServiceFunctions::readDigitalInputs()
+{
+    sentBy(debug_.Command18);
+    run_.start(exchange::digitalInputsPlan());
+}
 
 void ServiceFunctions::readAnalogInputs()
 {
     for (QLabel *value : debug_.analogValues)
         value->setText(NoReading);
     busy_.lockAll();
+    sentBy(debug_.Command15);
     run_.start(exchange::analogInputsPlan());
 }
 
 void ServiceFunctions::switchRelay(int k)
 {
     // Buttons in pairs: relay 1 on, relay 1 off, relay 2 on, ...
+    sentBy(debug_.relayButtons[k]);
     run_.start(exchange::relayPlan(k / 2 + 1, k % 2 == 0));
     // The relays may be switched while "退 出" and "设置串口" stay usable.
     busy_.lockTabs();
@@ -78,6 +88,7 @@ void ServiceFunctions::queryPassword()
     password->clear();
     ui::setTextColour(password, ui::NormalColour);
     busy_.lockAll();
+    sentBy(factory_.Command5);
     run_.start(exchange::passwordQueryPlan());
 }
 
@@ -90,6 +101,8 @@ void ServiceFunctions::setPassword()
         return;
     }
     busy_.lockAll();
+    // The module does not answer it: nothing can say more than that it left.
+    doneLine_ = tr("已发送：设置密码（模块对此不作应答，无法确认是否已生效）");
     run_.start(exchange::passwordSetPlan(password->text()));
 }
 
@@ -109,6 +122,8 @@ void ServiceFunctions::factoryReset()
     if (ask(factory_.window(), msg::confirmFactoryReset()) != Answer::Yes)
         return;
     resetting_ = true;
+    // Its own message says what to do next.
+    doneLine_.clear();
     run_.start(exchange::factoryResetPlan());
     busy_.lockTabs();
 }
@@ -116,6 +131,10 @@ void ServiceFunctions::factoryReset()
 void ServiceFunctions::finished(const Engine::Result &result)
 {
     busy_.unlockAll();
+    // Said once the request has left and its lock has passed; a lost line
+    // has its own message.
+    if (const QString line = std::exchange(doneLine_, {}); !line.isEmpty() && result.outcome == Engine::Outcome::Done)
+        tellDone(factory_.window(), line);
     // The module takes its factory settings only after a restart, whether
     // or not it has reacted by now. A lost line has its own message.
     if (std::exchange(resetting_, false) && result.outcome == Engine::Outcome::Done)

@@ -5,10 +5,13 @@
 // Each button sends one request and does not wait for an answer; the
 // answer handlers fill the displays whenever an answer comes. Some buttons
 // lock the window for a fixed time instead: 200 ms (the engine's Timer4),
-// or 1000 ms after a factory reset (Timer3).
+// or 1000 ms after a factory reset (Timer3). Once a request has left (and
+// its lock has passed), the window's notice line says so: "已发送：继电器2开".
 #pragma once
 
 #include "gui/kit/engine_run.h"
+
+class QPushButton;
 
 namespace kx51 {
 
@@ -32,6 +35,8 @@ private:
     void setPassword();         // Command4
     void passwordEdited();      // Text1's text changed
     void factoryReset();        // Command6
+    // The notice line for the run about to start: the button's own words.
+    void sentBy(const QPushButton *button);
     void finished(const exchange::Engine::Result &result);
 
     DebugPage &debug_;
@@ -40,6 +45,7 @@ private:
     Busy &busy_;
     EngineRun run_;
     bool resetting_ = false;
+    QString doneLine_;  // told when the run under way ends Done
 };
 
 }  // namespace kx51

@@ -37,7 +37,7 @@ void QuerySequence::start()
 {
     model_.unmarkSheet();
     // Nothing on the sheet is the module's until an answer has filled it.
-    model_.setUnread(FieldSet::settings());
+    model_.setUnread(model_.unread() | FieldSet::settings());
     clearSheet();
     busy_.openWait();
     busy_.wait()->Timer1->start();

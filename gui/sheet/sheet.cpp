@@ -76,6 +76,7 @@ Sheet::Sheet(SheetPage &p, SheetModel &m) : QObject(&p), page(p), model(m)
     connect(&model, &SheetModel::unreadChanged, this, &Sheet::showUnreadSigns);
     for (const FieldId f : FieldSet::settings().list())
         showValue(f);
+    showUnreadSigns(FieldSet::settings());
 }
 
 // A box shows its field's text, and tells the model every change of it,
@@ -247,8 +248,6 @@ FieldSet Sheet::markedFields() const { return model.marked() & FieldSet::setting
 void Sheet::markFields(const FieldSet &fields) { model.markFields(fields & FieldSet::settings()); }
 
 void Sheet::unmark(const FieldSet &fields) { model.unmark(fields & FieldSet::settings()); }
-
-void Sheet::showUnread(const FieldSet &fields) { model.setUnread(fields & FieldSet::settings()); }
 
 void Sheet::ChgColor(int colour)
 {

@@ -44,9 +44,6 @@ public:
     FieldSet markedFields() const;
     void markFields(const FieldSet &fields);
     void unmark(const FieldSet &fields);
-    // Shows the fields given as never read from the module, and every other
-    // field of the sheet as read.
-    void showUnread(const FieldSet &fields);
 
 private:
     void bindChannel(int i);
