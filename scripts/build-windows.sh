@@ -45,7 +45,11 @@ show_progress() {
         ;;
     esac
   done
-  if [ "$shown" -ge 0 ]; then printf '\rBuilt %s.          \n' "$what" >&2; fi
+  if [ "$shown" -eq 100 ]; then
+    printf '\rBuilt %s.          \n' "$what" >&2
+  elif [ "$shown" -ge 0 ]; then
+    printf '\n' >&2
+  fi
 }
 
 # ---------------------------------------------------------------- Qt ----
@@ -191,13 +195,36 @@ if ! cmake -G Ninja -S . -B "$build" \
   echo "Configuring kx51 for Windows failed; see $log." >&2
   exit 1
 fi
-# -k 0: every file that does not compile is named, not only the first.
+
+# Compiles one object's source with the compiler alone (no object written)
+# and keeps what it says in FILE.log beside the object's place.
+syntax_check() {
+  local object=$1 command
+  command=$(ninja -C "$build" -t commands -s "$object")
+  command=${command/ -o $object -c / -fsyntax-only }
+  (cd "$build" && sh -c "$command") >"$build/$object.log" 2>&1 || true
+}
+
 if ! cmake --build "$build" -j"$jobs" --target programs -- -k 0 2>&1 | show_progress "kx51, kx51ctl and kx51-sim for Windows"; then
-  echo >&2
-  echo "kx51 does not build for Windows; the first error of each file (all of them in $log):" >&2
-  grep -E '^[^ ]+:[0-9]+:[0-9]+: (fatal )?error: ' "$log" | sed "s#^$repo/##" | sort -s -t: -k1,1 -u >&2 || true
-  failed=$(grep -c '^FAILED: ' "$log" || true)
-  echo "$failed build steps failed." >&2
+  # A library's moc waits for the libraries below it, so a file that does
+  # not compile keeps every library above from compiling at all. Each file
+  # the build left is compiled alone, so that all that fail are named.
+  echo "Checking every file the build left..." >&2
+  export -f syntax_check
+  export build
+  objects=$(ninja -C "$build" -t targets all | sed -n 's/^\(.*\.obj\): CXX_COMPILER_.*/\1/p' | grep -v '_autogen/')
+  for object in $objects; do [ -f "$build/$object" ] || echo "$object"; done |
+    xargs -r -P "$jobs" -I{} bash -c 'syntax_check "$1"' _ {}
+  failures=()
+  for object in $objects; do
+    [ -s "$build/$object.log" ] || continue
+    first=$(grep -m 1 -E ': (fatal )?error: ' "$build/$object.log" | sed -e "s#^$repo/##" -e 's#^\(\.\./\)*##') || continue
+    file=${object%.obj}
+    file=${file/CMakeFiles\/*.dir\//}
+    failures+=("$file: $first")
+  done
+  echo "kx51 does not build for Windows yet: ${#failures[@]} files fail to compile. Each with its first error (all of them in $build/**/*.obj.log, the build's own output in $log):" >&2
+  printf '%s\n' "${failures[@]}" >&2
   exit 1
 fi
 
