@@ -8,7 +8,8 @@
 ; no administrator rights. The user's data (%LOCALAPPDATA%\kx51: settings'
 ; backups, logs) is not touched by installing or uninstalling.
 
-Unicode true
+; A 64-bit installer for the 64-bit programs (and one that wine64 runs).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
