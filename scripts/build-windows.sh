@@ -112,7 +112,7 @@ build_qt() {
   mkdir -p "$cache"
   # A folder without the completion mark is what an interrupted install left.
   rm -rf "$qt"
-  echo "Building Qt $qt_version for Windows into $qt: once only, about 15 minutes on two idle cores (far more on busy ones)..." >&2
+  echo "Building Qt $qt_version for Windows into $qt: once only, about 15 minutes on two free cores, about an hour when other builds share them..." >&2
 
   # Qt's source through apt: a private configuration that adds source
   # entries to this machine's own package sources, so no mirror is named here.
@@ -174,9 +174,12 @@ build_qt() {
   } >"$qt_done.new"
   mv "$qt_done.new" "$qt_done"
   rm -rf "$qt_build" "$src_parent"
-  local finished
+  local finished cpu
   finished=$(date +%s)
-  echo "Qt for Windows built in $(((finished - started) / 60)) min $(((finished - started) % 60)) s (configure $((configured - configure_started)) s); $(du -sh "$qt" | cut -f1) installed." >&2
+  # The compilers' processor time (user and system), which does not depend
+  # on what else the machine was doing.
+  cpu=$(times | tail -n 1 | awk '{ split($1, u, "m"); split($2, s, "m"); printf "%d", (u[1] * 60 + u[2] + s[1] * 60 + s[2]) / 60 }')
+  echo "Qt for Windows built in $(((finished - started) / 60)) min $(((finished - started) % 60)) s (configure $((configured - configure_started)) s, $cpu min of processor time); $(du -sh "$qt" | cut -f1) installed." >&2
 }
 
 if [ ! -f "$qt_done" ]; then
