@@ -143,7 +143,10 @@ build_qt() {
       exit 1
     fi
     rm -rf "$apt"
-    (cd "$src_parent" && dpkg-source -x "qt6-base_$qt_debian_version.dsc" qtbase) >>"$log" 2>&1
+    if ! (cd "$src_parent" && dpkg-source -x "qt6-base_$qt_debian_version.dsc" qtbase) >>"$log" 2>&1; then
+      echo "Could not unpack Qt's source; see $log." >&2
+      exit 1
+    fi
     touch "$src/kx51-unpacked"
   fi
 
@@ -167,7 +170,10 @@ build_qt() {
     echo "Building Qt for Windows failed; see $log. Running the script again continues the build." >&2
     exit 1
   fi
-  cmake --install "$qt_build" >>"$log" 2>&1
+  if ! cmake --install "$qt_build" >>"$log" 2>&1; then
+    echo "Installing Qt for Windows into $qt failed; see $log." >&2
+    exit 1
+  fi
   {
     echo "qt6-base $qt_debian_version"
     printf '%s\n' "${qt_options[@]}"
@@ -213,6 +219,7 @@ if ! cmake --build "$build" -j"$jobs" --target programs -- -k 0 2>&1 | show_prog
   # not compile keeps every library above from compiling at all. Each file
   # the build left is compiled alone, so that all that fail are named.
   echo "Checking every file the build left..." >&2
+  find "$build" -name '*.obj.log' -delete
   export -f syntax_check
   export build
   objects=$(ninja -C "$build" -t targets all | sed -n 's/^\(.*\.obj\): CXX_COMPILER_.*/\1/p' | grep -v '_autogen/')
