@@ -16,6 +16,7 @@
 #include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
@@ -65,13 +66,15 @@ class SoakLine : public QObject {
 public:
     SoakLine(int number, const QStringList &faults, QList<quint32> seeds, Totals &totals,
              std::function<void()> finishedAll)
-        : number_(number), sim_(faults), engine_(link_), seeds_(std::move(seeds)), totals_(totals),
+        : number_(number), sim_(faults), opener_(link_), engine_(link_), seeds_(std::move(seeds)), totals_(totals),
           finishedAll_(std::move(finishedAll))
     {
         engine_.assumeAnswered();  // no handshake without the windows
         connect(&engine_, &Engine::finished, this, &SoakLine::runEnded);
         std::printf("line %d: %s\n", number_, qPrintable(faults.join(' ')));
-        if (sim_.path().isEmpty() || !link_.port()->open(sim_.path()).ok()) {
+        if (!sim_.path().isEmpty())
+            opener_.open(*parseLineAddress(sim_.path()));
+        if (!opener_.isOpen()) {
             std::printf("line %d: no simulator to talk to\n", number_);
             giveUpLine();
             return;
@@ -180,6 +183,7 @@ private:
     int number_;
     test::SimProcess sim_;
     FrameLink link_;
+    LineOpener opener_;
     Engine engine_;
     std::unique_ptr<exchange::ModuleRead> reading_;
     QList<quint32> seeds_;

@@ -345,7 +345,7 @@ void ConfigFilesTest::officeModeSendsNothing()
         QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(main.files()->saveTo(dir.filePath("office.kx51.json")));
 
-    QVERIFY(!main.link()->port()->isOpen());
+    QVERIFY(!main.link()->line()->isOpen());
     QCOMPARE(line.read(300), QByteArray());
 }
 

@@ -6,6 +6,7 @@
 // Two runs on a real pty keep the real line honest.
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/codec.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
@@ -80,7 +81,7 @@ struct Rig {
 
     Rig()
     {
-        link.setLine(&line);
+        link.setLine(&line, LineOpener::profileOf(LineAddress()));  // as a serial line runs
         QObject::connect(&engine, &Engine::answered, &engine, [this](const QByteArray &a) { answers << a; });
         QObject::connect(&engine, &Engine::finished, &engine, [this](const Engine::Result &r) {
             results << r;
@@ -427,10 +428,12 @@ void EngineTest::realLineCarriesAQuery()
 {
     PtyPair pty;
     FrameLink link;
-    link.setQuietMs(20);  // the test's module answers at once
     Engine engine(link);
     engine.assumeAnswered();
-    QVERIFY(link.port()->open(pty.slavePath()).ok());
+    // At the fast pace: each answer is taken at its last byte.
+    LineOpener opener(link);
+    opener.open(*parseLineAddress(pty.slavePath()), true);
+    QVERIFY(opener.isOpen());
     QSignalSpy finished(&engine, &Engine::finished);
     QVERIFY(engine.start(queryPlan()));
     QList<QByteArray> sent;
@@ -451,7 +454,9 @@ void EngineTest::realLineLostEndsTheRun()
     FrameLink link;
     Engine engine(link);
     engine.assumeAnswered();
-    QVERIFY(link.port()->open(pty->slavePath()).ok());
+    LineOpener opener(link);
+    opener.open(*parseLineAddress(pty->slavePath()));
+    QVERIFY(opener.isOpen());
     QSignalSpy finished(&engine, &Engine::finished);
     QVERIFY(engine.start(queryPlan()));
     QCOMPARE(pty->read(), codec::queryFrame(Cmd::Alarm));
@@ -462,7 +467,8 @@ void EngineTest::realLineLostEndsTheRun()
     QVERIFY(!r.lineReason.isEmpty());
     // A new line on the same link hears nothing from the ended run.
     PtyPair next;
-    QVERIFY(link.port()->open(next.slavePath()).ok());
+    opener.open(*parseLineAddress(next.slavePath()));
+    QVERIFY(opener.isOpen());
     QCOMPARE(next.read(300), QByteArray());
     QVERIFY(!engine.busy());
 }

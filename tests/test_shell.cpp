@@ -2,6 +2,7 @@
 // serial line and the test playing the module.
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "core/link/serial_line.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
@@ -179,7 +180,7 @@ void ShellTest::cancelLeavesThePortOpenAndNamesIt()
     boxes->expect(ModuleReadyQuestion, Answer::Cancel);
     app->form1()->Command1->click();
     QCOMPARE(pty->read(300), QByteArray());
-    QVERIFY(app->mainWindow()->link()->port()->isOpen());
+    QVERIFY(app->mainWindow()->link()->line()->isOpen());
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
 }
@@ -299,7 +300,7 @@ void ShellTest::reselectingThePortAsksFirst()
     QTest::keyClick(main, Qt::Key_Escape);  // Escape presses "设置串口"
     QTRY_VERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
-    QVERIFY(!main->link()->port()->isOpen());
+    QVERIFY(!main->link()->line()->isOpen());
     QVERIFY(!main->engine()->moduleAnswered());
     QCOMPARE(app->form1()->Combo1->count(), entries);
     QCOMPARE(app->form1()->Combo1->currentText(), pty->slavePath());
@@ -325,7 +326,7 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY2(lost.text.startsWith("与模块的串口 " + pty->slavePath() + " 连接已断开："), qPrintable(lost.text));
     QVERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
-    QVERIFY(!main->link()->port()->isOpen());
+    QVERIFY(!main->link()->line()->isOpen());
     QVERIFY(!main->engine()->moduleAnswered());
     QVERIFY(main->SSTab1->isEnabled());
     QVERIFY(main->Command1->isEnabled());

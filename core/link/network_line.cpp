@@ -29,7 +29,7 @@ QString serverClosedReason() { return NetworkTexts::tr("服务器关闭了连接
 
 NetworkLine::NetworkLine(QObject *parent) : Line(parent), socket_(new QTcpSocket(this))
 {
-    qRegisterMetaType<NetworkOpenResult>();
+    qRegisterMetaType<LineFailure>();
     openTimer_.setSingleShot(true);
     connect(&openTimer_, &QTimer::timeout, this, &NetworkLine::onOpenTimeout);
     connect(socket_, &QTcpSocket::connected, this, &NetworkLine::onConnected);
@@ -47,6 +47,7 @@ void NetworkLine::open(const LineAddress &address, int timeoutMs)
 {
     close();
     address_ = address;
+    timeoutMs_ = timeoutMs;
     opening_ = true;
     openTimer_.start(timeoutMs);
     socket_->connectToHost(address.host, address.port);
@@ -145,7 +146,7 @@ void NetworkLine::onReadyRead()
                 lineDataFrom = c.dataBefore;
                 finishOpen({});
             } else if (opening_ && comPort_.status() == telnet::ComPortClient::Status::Refused) {
-                finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
+                finishOpen({LineFailure::SettingsRefused, comPort_.refusal()});
                 return;
             }
         }
@@ -161,19 +162,19 @@ void NetworkLine::onError(QAbstractSocket::SocketError error)
     if (opening_) {
         switch (error) {
         case QAbstractSocket::HostNotFoundError:
-            finishOpen({NetworkFailure::NameNotFound, socket_->errorString()});
+            finishOpen({LineFailure::NameNotFound, socket_->errorString()});
             return;
         case QAbstractSocket::ConnectionRefusedError:
-            finishOpen({NetworkFailure::Refused, socket_->errorString()});
+            finishOpen({LineFailure::Refused, socket_->errorString()});
             return;
         case QAbstractSocket::RemoteHostClosedError:
-            finishOpen({NetworkFailure::ClosedByServer, serverWords()});
+            finishOpen({LineFailure::ClosedByServer, serverWords()});
             return;
         case QAbstractSocket::SocketTimeoutError:
-            finishOpen({NetworkFailure::TimedOut, socket_->errorString()});
+            finishOpen({LineFailure::TimedOut, socket_->errorString()});
             return;
         default:
-            finishOpen({NetworkFailure::Other, socket_->errorString()});
+            finishOpen({LineFailure::Other, socket_->errorString()});
             return;
         }
     }
@@ -192,21 +193,23 @@ void NetworkLine::onOpenTimeout()
     if (!opening_)
         return;
     const bool connected = socket_->state() == QAbstractSocket::ConnectedState;
-    finishOpen({connected ? NetworkFailure::SettingsUnanswered : NetworkFailure::TimedOut, {}});
+    finishOpen({connected ? LineFailure::SettingsUnanswered : LineFailure::TimedOut, {}});
 }
 
-void NetworkLine::finishOpen(const NetworkOpenResult &result)
+void NetworkLine::finishOpen(LineFailure failure)
 {
     opening_ = false;
     openTimer_.stop();
-    if (result.ok()) {
+    if (failure.ok()) {
         open_ = true;
         firstWords_.clear();
         later([this] { emit opened(); });
         return;
     }
+    if (failure.kind == LineFailure::TimedOut || failure.kind == LineFailure::SettingsUnanswered)
+        failure.waitedMs = timeoutMs_;
     close();
-    later([this, result] { emit openFailed(result); });
+    later([this, failure] { emit openFailed(failure); });
 }
 
 void NetworkLine::loseLine(const QString &reason)

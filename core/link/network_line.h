@@ -16,6 +16,7 @@
 
 #include "core/link/line.h"
 #include "core/link/line_address.h"
+#include "core/link/line_failure.h"
 #include "core/link/telnet.h"
 
 #include <QAbstractSocket>
@@ -25,23 +26,6 @@
 class QTcpSocket;
 
 namespace kx51 {
-
-enum class NetworkFailure {
-    None,
-    NameNotFound,        // the host name does not resolve
-    Refused,             // nothing listens on that port
-    TimedOut,            // no answer to the connection in time
-    ClosedByServer,      // accepted, then closed (another client holds the port)
-    SettingsRefused,     // the server refused or changed the line settings
-    SettingsUnanswered,  // connected, but no answer to the settings in time
-    Other,
-};
-
-struct NetworkOpenResult {
-    NetworkFailure failure = NetworkFailure::None;
-    QString detail;  // the system's text, the server's words or what it refused
-    bool ok() const { return failure == NetworkFailure::None; }
-};
 
 class NetworkLine : public Line {
     Q_OBJECT
@@ -67,14 +51,14 @@ public:
 
 signals:
     void opened();
-    void openFailed(const kx51::NetworkOpenResult &result);
+    void openFailed(const kx51::LineFailure &failure);
 
 private:
     void onConnected();
     void onReadyRead();
     void onError(QAbstractSocket::SocketError error);
     void onOpenTimeout();
-    void finishOpen(const NetworkOpenResult &result);
+    void finishOpen(LineFailure failure);
     void loseLine(const QString &reason);
     void later(const std::function<void()> &signal);
     void sendRaw(const QByteArray &bytes);
@@ -86,6 +70,7 @@ private:
     QTcpSocket *socket_;
     QTimer openTimer_;
     LineAddress address_;
+    int timeoutMs_ = DefaultNetworkOpenTimeoutMs;
     telnet::Parser parser_;
     telnet::ComPortClient comPort_;
     QByteArray inbox_;
@@ -102,5 +87,3 @@ private:
 QString serverClosedReason();
 
 }  // namespace kx51
-
-Q_DECLARE_METATYPE(kx51::NetworkOpenResult)

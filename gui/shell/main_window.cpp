@@ -3,6 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/step_text.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/codec.h"
 #include "gui/files/config_files.h"
 #include "gui/files/module_memory.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(WaitWindow *wait)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       link_(new FrameLink(this)),
+      opener_(new LineOpener(*link_, this)),
       engine_(new exchange::Engine(*link_, this)),
       wait_(wait)
 {

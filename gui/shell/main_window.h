@@ -1,7 +1,8 @@
 // The main window: four tabs, the product pictures, "设置串口" and "退 出",
 // and the status bar with the port, the maker and the clock. It owns the
-// frame link and the exchange engine, and wires the pages, their sequences
-// and their answer handlers to them; it owns nothing else.
+// frame link, the opener of its lines and the exchange engine, and wires the
+// pages, their sequences and their answer handlers to them; it owns nothing
+// else.
 #pragma once
 
 #include <QLabel>
@@ -21,6 +22,7 @@ struct Answer;
 }
 class Busy;
 class FrameLink;
+class LineOpener;
 class SheetPage;
 class FactoryPage;
 class DebugPage;
@@ -42,6 +44,7 @@ public:
     ~MainWindow() override;
 
     FrameLink *link() const { return link_; }
+    LineOpener *opener() const { return opener_; }
     exchange::Engine *engine() const { return engine_; }
     WaitWindow *wait() const { return wait_; }
     Busy &busy() const { return *busy_; }
@@ -90,6 +93,7 @@ private:
     QList<QWidget *> moduleControls() const;
 
     FrameLink *link_;
+    LineOpener *opener_;
     exchange::Engine *engine_;
     WaitWindow *wait_;
     std::unique_ptr<Busy> busy_;

@@ -3,7 +3,8 @@
 // a port the user may not open, a path that is no serial port, a line lost
 // on the way, and command lines kx51ctl refuses.
 #include "cli_process.h"
-#include "core/link/open_failure_text.h"
+#include "core/link/port_text.h"
+#include "core/link/serial_line.h"
 #include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"

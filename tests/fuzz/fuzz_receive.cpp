@@ -23,6 +23,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/link/rx_gather.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/wait_window.h"
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     waitWindow = new WaitWindow([] { return true; });
     mainWindow = new MainWindow(waitWindow);
     line = new test::PtyPair;
-    if (!mainWindow->link()->port()->open(line->slavePath()).ok()) {
+    mainWindow->opener()->open(*parseLineAddress(line->slavePath()));
+    if (!mainWindow->opener()->isOpen()) {
         std::fprintf(stderr, "fuzz_receive: cannot open %s\n", qPrintable(line->slavePath()));
         std::abort();
     }
