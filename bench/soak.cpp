@@ -110,12 +110,13 @@ private:
         written_ = test::randomConfig(seed_);
         retries_ = 0;
         phase_ = Phase::Settings;
-        const int firstPauseMs = engine_.paceIntervalMs(exchange::Pace::Write);
-        startSoon(exchange::writePlan(written_, FieldSet::settings(), {}, firstPauseMs));
+        startSoon(exchange::writePlan(written_, FieldSet::settings(), {}, firstWritePauseMs_));
     }
 
     void runEnded(const Engine::Result &result)
     {
+        if (phase_ == Phase::Settings && result.lastPauseMs >= 0)
+            firstWritePauseMs_ = result.lastPauseMs;
         retries_ += result.retries;
         totals_.timeouts += result.retries;
         if (result.outcome == Engine::Outcome::LineLost) {
@@ -192,6 +193,7 @@ private:
     Phase phase_ = Phase::Settings;
     quint32 seed_ = 0;
     ModuleConfig written_;
+    int firstWritePauseMs_ = times::FirstWritePauseMs;  // as the windows carry it from one write to the next
     ModuleConfig read_;
     FieldSet readFields_;
     int round_ = 0;

@@ -182,7 +182,7 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
         return {ExitSilent,
                 QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
                                "请确认串口和连线正确、模块已上电并处于正常工作模式后重试。")
-                    .arg(port(), requestName(r.failedRequest))
+                    .arg(port(), requestName(r.failedRequest.bytes))
                     .arg(plan_.tries)};
     }
     return {ExitOk, {}};

@@ -30,7 +30,7 @@ public:
         opener.open(*parseLineAddress(path), true);
         ok = opener.isOpen();
         QObject::connect(&engine, &Engine::answered, &engine,
-                         [this](const QByteArray &a) { filled.insert(applyAnswer(config, a)); });
+                         [this](const codec::Answer &a) { filled.insert(applyAnswer(config, a)); });
     }
 
     bool run(const Plan &plan)

@@ -4,8 +4,8 @@
 //
 // Each button sends one request and does not wait for an answer; the
 // answer handlers fill the displays whenever an answer comes. Some buttons
-// lock the window for a fixed time instead: 200 ms (the engine's Timer4),
-// or 1000 ms after a factory reset (Timer3).
+// lock the window for a fixed time instead: 200 ms (the main window's
+// Timer4), or 1000 ms after a factory reset (Timer3).
 #pragma once
 
 #include "gui/kit/engine_run.h"

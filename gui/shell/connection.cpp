@@ -4,6 +4,7 @@
 #include "core/link/frame_link.h"
 #include "core/link/line_failure_text.h"
 #include "core/link/line_opener.h"
+#include "core/protocol/times.h"
 #include "gui/files/module_memory.h"
 #include "gui/model/sheet_model.h"
 #include "gui/kit/busy.h"
@@ -63,7 +64,10 @@ Connection::Connection(App &app) : QObject(&app), app_(app)
 void Connection::attach(MainWindow &main)
 {
     // The port window shows the handshake: its resend and give-up timers are its own.
-    main.engine()->lendHandshakeTimers(app_.form1(), QStringLiteral("Timer2"), QStringLiteral("Timer1"));
+    Clock &clock = main.link()->clock();
+    main.engine()->useTimers(exchange::Pace::Handshake,
+                             {.answer = clock.makeTimer(app_.form1(), QStringLiteral("Timer2"), times::ProbeResendMs),
+                              .giveUp = clock.makeTimer(app_.form1(), QStringLiteral("Timer1"), times::HandshakeGiveUpMs)});
     handshake_ = new EngineRun(*main.engine(), this);
     connect(handshake_, &EngineRun::finished, this, &Connection::handshakeEnded);
     connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);

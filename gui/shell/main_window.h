@@ -77,8 +77,6 @@ public slots:
     void showTraffic();
 
 signals:
-    // Every answer, read once, after it has been shown.
-    void answerRead(const kx51::codec::Answer &answer);
     void exitRequested();
     void reselectRequested();
 
@@ -88,8 +86,8 @@ protected:
 private:
     void showClock();
     void buildMenus();
-    // Every answer is read once and shown where it belongs.
-    void answered(const QByteArray &frame);
+    // Every answer, as the engine read it, is shown where it belongs.
+    void answered(const codec::Answer &answer);
     QList<QWidget *> moduleControls() const;
 
     FrameLink *link_;

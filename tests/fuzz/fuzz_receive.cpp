@@ -141,10 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         dispatch(buffer, position);
         position = 0;
         if (mark && data[i + 1] == TimeoutMark) {
-            fire(engine->findChild<QTimer *>(QStringLiteral("Timer7")));
-            fire(engine->findChild<QTimer *>(QStringLiteral("ProbeTimer")));
+            fire(mainWindow->findChild<QTimer *>(QStringLiteral("Timer7")));
+            fire(engine->findChild<QTimer *>(QStringLiteral("answerTimer")));  // the probe's, without a port window
         }
-        fire(engine->findChild<QTimer *>(QStringLiteral("Timer8")));
+        fire(mainWindow->findChild<QTimer *>(QStringLiteral("Timer8")));
         discardSentRequests();
         start = i + 2;
         ++i;

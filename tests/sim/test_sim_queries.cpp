@@ -70,15 +70,15 @@ struct Reading {
     ModuleFacts facts;
     QString password;
 
-    bool take(const QByteArray &answer)
+    bool take(const QByteArray &frame)
     {
-        const auto cmd = rsp::acceptedAnswer(answer);
-        if (!cmd)
+        const auto answer = codec::readAnswer(frame);
+        if (!answer)
             return false;
-        filled.insert(applyAnswer(config, answer));
-        applyFact(facts, answer);
-        if (*cmd == Cmd::PWS)
-            password = passwordOf(answer);
+        filled.insert(applyAnswer(config, *answer));
+        applyFact(facts, *answer);
+        if (answer->cmd == Cmd::PWS)
+            password = answer->password;
         return true;
     }
 };
