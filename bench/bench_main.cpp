@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
         return bench::report("query --transport tcp, the fast pace, against the network floor",
                              bench::queryOverTcpRuns(runs)) ? 0 : 1;
     if (what == "query" && options.value("transport") == "rfc2217")
-        return bench::report("query --transport rfc2217", bench::queryOverRfc2217Runs(runs)) ? 0 : 1;
+        return bench::report("query --transport rfc2217 at the fast pace, ser2net's defaults", bench::queryOverRfc2217Runs(runs)) ? 0 : 1;
     if (what == "query")
         return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
     if (what == "write")

@@ -8,13 +8,10 @@ namespace kx51 {
 
 FrameLink::FrameLink(QObject *parent) : FrameLink(systemClock(), parent) {}
 
-FrameLink::FrameLink(Clock &clock, QObject *parent)
-    : QObject(parent),
-      clock_(clock),
-      // A timer that fires early or late would split or join bursts that
-      // are about 100 ms apart at random: the system clock's are precise.
-      quietTimer_(nullptr)
+FrameLink::FrameLink(Clock &clock, QObject *parent) : QObject(parent), clock_(clock), quietTimer_(nullptr)
 {
+    // A timer that fires early or late would split or join bursts that are
+    // about 100 ms apart at random: the system clock's are precise.
     useQuietTimer(clock.makeTimer(this, QStringLiteral("quietTimer"), profile_.quietMs));
 }
 
