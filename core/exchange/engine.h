@@ -25,9 +25,9 @@
 // the run on when its step waits for it.
 //
 // Timing comes from the plan: each step's pause, the answer time-out, the
-// give-up time. The line's profile adds the module's pace: a step that an
-// answer completed waits until that long after the answer's last byte has
-// passed, however soon the answer was taken. The engine runs its plans by
+// give-up time. The line's profile adds the module's pace: after a step
+// that an answer completed, the next request waits until the pace has
+// passed since the answer's last byte, however soon the answer was taken. The engine runs its plans by
 // an answer timer and a step timer of its own (and a give-up timer for a
 // run that has a give-up time); a front end whose windows show these timers
 // under names of their own hands its own for a pace (useTimers).
