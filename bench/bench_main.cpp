@@ -2,9 +2,12 @@
 // simulator at 9600 baud, and prints each run against the best the protocol
 // allows, then "ratio R" (median run over that floor).
 //   kx51-bench query [--runs N]        "查  询", the whole sheet read
+//   kx51-bench query --transport tcp   the same on a loopback TCP port: at the
+//                                      module's pace against the serial floor,
+//                                      at the fast pace against the network's
 //   kx51-bench query --transport rfc2217
 //                                      the same through ser2net's RFC 2217
-//                                      port against the terminal
+//                                      port against the terminal, fast pace
 //   kx51-bench write [--runs N]        "设  置", every field marked
 //   kx51-bench write-verified [--runs N]
 //                                      the same with "写入后回读校验" ticked:
@@ -77,15 +80,19 @@ int main(int argc, char *argv[])
     options.addPositionalArgument(QStringLiteral("what"), QStringLiteral("query, write, write-verified, roundtrip, startup, soak, cli-read or fleet"));
     options.addOption({QStringLiteral("runs"), QStringLiteral("Runs to time (default 5)."), QStringLiteral("N"), "5"});
     options.addOption({QStringLiteral("transport"),
-                       QStringLiteral("query: pty (default), or rfc2217 through ser2net against the terminal."),
-                       QStringLiteral("pty|rfc2217"), "pty"});
+                       QStringLiteral("query: pty (default); tcp, the simulator on a loopback port; or rfc2217 "
+                                      "through ser2net against the terminal."),
+                       QStringLiteral("pty|tcp|rfc2217"), "pty"});
     options.addOption(
         {QStringLiteral("configs"), QStringLiteral("Configurations to copy (default 100)."), QStringLiteral("N"), "100"});
     options.process(app);
     const QString what = options.positionalArguments().value(0);
     const int runs = std::max(1, options.value("runs").toInt());
+    if (what == "query" && options.value("transport") == "tcp")
+        return bench::report("query --transport tcp, the fast pace, against the network floor",
+                             bench::queryOverTcpRuns(runs)) ? 0 : 1;
     if (what == "query" && options.value("transport") == "rfc2217")
-        return bench::report("query --transport rfc2217", bench::queryOverRfc2217Runs(runs)) ? 0 : 1;
+        return bench::report("query --transport rfc2217 at the fast pace, ser2net's defaults", bench::queryOverRfc2217Runs(runs)) ? 0 : 1;
     if (what == "query")
         return bench::report("query", bench::queryRuns(runs)) ? 0 : 1;
     if (what == "write")

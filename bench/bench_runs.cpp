@@ -5,7 +5,7 @@
 #include "gui/sheet/sheet.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"
-#include "core/link/frame_link.h"
+#include "gui/shell/port_window.h"
 #include "support/random_config.h"
 #include "support/ser2net_process.h"
 #include "support/sheet_compare.h"
@@ -78,19 +78,25 @@ constexpr int WriteFrames = 29;
 
 namespace {
 
-// "查  询" repeated on the module at `port`; each run is checked against the
-// module's state. networkFraming: a whole answer ends at its last byte, as
-// on a network line, also over a terminal.
-QList<Run> timedQueries(SimProcess &sim, const QString &port, int runs, bool networkFraming)
+// Per exchange of the query after its bytes: at the module's pace, the
+// 100 ms quiet time and the 5 ms step; at the fast pace, the step alone.
+constexpr int QueryExchanges = 29;
+constexpr double PacedStepSeconds = 0.105;
+constexpr double FastStepSeconds = 0.005;
+
+// "查  询" repeated on the module at `port` (a terminal or an address); each
+// run is checked against the module's state. fast: connected with "快速"
+// ticked. Each run's floor is the bytes the module's log shows on the line
+// plus `stepSeconds` per exchange.
+QList<Run> timedQueries(SimProcess &sim, const QString &port, int runs, bool fast, double stepSeconds)
 {
     ToolSession tool(port, false);
     QList<Run> out;
+    tool.app.form1()->FastPaceCheck->setChecked(fast);
     if (!tool.connectToModule(15000)) {
         out.append({0, 0, false, "no connection to the simulator"});
         return out;
     }
-    if (networkFraming)
-        tool.main().link()->setLengthAware(true);
     test::pause(200);
     for (int k = 0; k < runs; ++k) {
         const qint64 from = lastLogged(sim);
@@ -99,8 +105,7 @@ QList<Run> timedQueries(SimProcess &sim, const QString &port, int runs, bool net
         const bool ended = tool.runSequence("Command16", 30000);
         Run run;
         run.seconds = clock.nsecsElapsed() / 1e9;
-        // 29 exchanges, each followed by the 100 ms quiet time and the 5 ms step.
-        run.floor = lineSeconds(sim, from) + 29 * 0.105;
+        run.floor = lineSeconds(sim, from) + QueryExchanges * stepSeconds;
         const QStringList wrong = test::sheetDifferences(tool.sheet(), test::configOfState(sim.state()));
         run.valid = ended && wrong.isEmpty() && tool.boxes.unexpected.isEmpty();
         if (!run.valid)
@@ -125,14 +130,22 @@ double medianSeconds(const QList<Run> &runs)
 QList<Run> queryRuns(int runs)
 {
     SimProcess sim;
-    return timedQueries(sim, sim.path(), runs, false);
+    return timedQueries(sim, sim.path(), runs, false, PacedStepSeconds);
+}
+
+QList<Run> queryOverTcpRuns(int runs)
+{
+    SimProcess sim({"--listen", "tcp://127.0.0.1:0"});
+    report("query --transport tcp, the module's pace, against the serial line's floor",
+           timedQueries(sim, sim.path(), runs, false, PacedStepSeconds));
+    return timedQueries(sim, sim.path() + "?pace=fast", runs, false, FastStepSeconds);
 }
 
 QList<Run> queryOverRfc2217Runs(int runs)
 {
     SimProcess direct;
-    const QList<Run> overTerminal = timedQueries(direct, direct.path(), runs, true);
-    report("query over the terminal, answers ended by their length", overTerminal);
+    const QList<Run> overTerminal = timedQueries(direct, direct.path(), runs, true, FastStepSeconds);
+    report("query over the terminal at the fast pace", overTerminal);
     const double reference = medianSeconds(overTerminal);
 
     // ser2net passes bytes on once the line has been quiet for two
@@ -143,12 +156,12 @@ QList<Run> queryOverRfc2217Runs(int runs)
         test::Ser2netProcess server(behind.path(), options);
         if (!server.isReady())
             return QList<Run>{{0, 0, false, server.error()}};
-        QList<Run> out = timedQueries(behind, server.rfc2217Address(), runs, false);
+        QList<Run> out = timedQueries(behind, server.rfc2217Address() + "?pace=fast", runs, false, FastStepSeconds);
         for (Run &r : out)
             r.floor = reference;
         return out;
     };
-    report("query --transport rfc2217, ser2net without chardelay", through({"chardelay: false"}));
+    report("query --transport rfc2217 at the fast pace, ser2net without chardelay", through({"chardelay: false"}));
     return through({});
 }
 

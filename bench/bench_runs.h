@@ -15,11 +15,16 @@ struct Run {
 
 // "查  询" repeated: each run is checked against the module's state.
 QList<Run> queryRuns(int runs);
-// The same through ser2net's RFC 2217 port on the simulator's terminal; each
-// run's reference is the median of as many runs over the terminal itself
-// with the framing of a network line (printed first), so the ratio is what
-// the network path costs: first with ser2net passing each byte on as it
-// comes (printed), then with its default packing (returned).
+// The same against a simulator on a loopback TCP port, as behind a raw TCP
+// server: at the module's pace against the serial line's floor (printed),
+// then at the fast pace (?pace=fast) against the network floor, the bytes
+// and 5 ms per exchange (returned).
+QList<Run> queryOverTcpRuns(int runs);
+// The same through ser2net's RFC 2217 port on the simulator's terminal, at
+// the fast pace; each run's reference is the median of as many runs over
+// the terminal itself at the fast pace (printed first), so the ratio is
+// what the network path costs: first with ser2net passing each byte on as
+// it comes (printed), then with its default packing (returned).
 QList<Run> queryOverRfc2217Runs(int runs);
 // "设  置" with every field marked, repeated.
 QList<Run> writeRuns(int runs);

@@ -16,6 +16,7 @@
 #include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
@@ -65,13 +66,15 @@ class SoakLine : public QObject {
 public:
     SoakLine(int number, const QStringList &faults, QList<quint32> seeds, Totals &totals,
              std::function<void()> finishedAll)
-        : number_(number), sim_(faults), engine_(link_), seeds_(std::move(seeds)), totals_(totals),
+        : number_(number), sim_(faults), opener_(link_), engine_(link_), seeds_(std::move(seeds)), totals_(totals),
           finishedAll_(std::move(finishedAll))
     {
         engine_.assumeAnswered();  // no handshake without the windows
         connect(&engine_, &Engine::finished, this, &SoakLine::runEnded);
         std::printf("line %d: %s\n", number_, qPrintable(faults.join(' ')));
-        if (sim_.path().isEmpty() || !link_.port()->open(sim_.path()).ok()) {
+        if (!sim_.path().isEmpty())
+            opener_.open(*parseLineAddress(sim_.path()));
+        if (!opener_.isOpen()) {
             std::printf("line %d: no simulator to talk to\n", number_);
             giveUpLine();
             return;
@@ -107,12 +110,13 @@ private:
         written_ = test::randomConfig(seed_);
         retries_ = 0;
         phase_ = Phase::Settings;
-        const int firstPauseMs = engine_.paceIntervalMs(exchange::Pace::Write);
-        startSoon(exchange::writePlan(written_, FieldSet::settings(), {}, firstPauseMs));
+        startSoon(exchange::writePlan(written_, FieldSet::settings(), {}, firstWritePauseMs_));
     }
 
     void runEnded(const Engine::Result &result)
     {
+        if (phase_ == Phase::Settings && result.lastPauseMs >= 0)
+            firstWritePauseMs_ = result.lastPauseMs;
         retries_ += result.retries;
         totals_.timeouts += result.retries;
         if (result.outcome == Engine::Outcome::LineLost) {
@@ -180,6 +184,7 @@ private:
     int number_;
     test::SimProcess sim_;
     FrameLink link_;
+    LineOpener opener_;
     Engine engine_;
     std::unique_ptr<exchange::ModuleRead> reading_;
     QList<quint32> seeds_;
@@ -188,6 +193,7 @@ private:
     Phase phase_ = Phase::Settings;
     quint32 seed_ = 0;
     ModuleConfig written_;
+    int firstWritePauseMs_ = times::FirstWritePauseMs;  // as the windows carry it from one write to the next
     ModuleConfig read_;
     FieldSet readFields_;
     int round_ = 0;

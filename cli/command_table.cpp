@@ -19,7 +19,8 @@ const QList<OptionEntry> &globalOptions()
                                                 "（名称用于汇总表、JSON 和文件名）；空行和 # 开头的行不算")},
         {{"json"}, {}, QStringLiteral("以 JSON 输出结果")},
         {{"quiet"}, {}, QStringLiteral("不显示进度和提示；错误仍然显示")},
-        {{"fast"}, {}, QStringLiteral("应答收齐最后一个字节即处理，不再等 100 ms 静默（默认关闭；静默 40 ms 仍结束残缺的帧）")},
+        {{"fast"}, {}, QStringLiteral("快速节奏：应答收齐最后一个字节即处理，5 ms 后发下一个请求，不再等 100 ms 静默"
+                                      "（默认关闭；静默 40 ms 仍结束残缺的帧；模块按默认节奏设计，太快可能漏收请求）")},
         {{"log-dir"}, "DIR", QStringLiteral("每个串口的通信日志放在这里（默认为数据文件夹下的 logs）")},
         {{"h", "help"}, {}, QStringLiteral("显示帮助")},
     };

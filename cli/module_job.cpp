@@ -2,22 +2,13 @@
 
 #include "core/exchange/module_read.h"
 #include "core/exchange/plans.h"
-#include "core/link/network_text.h"
-#include "core/link/open_failure_text.h"
+#include "core/link/line_failure_text.h"
 #include "core/protocol/frame_text.h"
 #include "core/store/data_folder.h"
 
 #include <QDateTime>
 
 namespace kx51::cli {
-
-namespace {
-// With --fast a whole answer is taken at its last byte; a frame cut short
-// still ends after this much quiet. Shorter would cut answers that arrive in
-// chunks: a USB adapter passes bytes on every 16 ms, and a busy machine
-// wakes a process late (29 ms seen with every core loaded).
-constexpr int FastQuietMs = 40;
-}  // namespace
 
 ModuleJob::ModuleJob(const QString &port, const LineOptions &options, QObject *parent)
     : QObject(parent), options_(options)
@@ -34,14 +25,16 @@ QString ModuleJob::namingPort(const QString &message) const
     // or be one of a fleet known by the names of a --ports-from file.
     if (message.contains(port()))
         return message;
-    if (!network_)
+    if (!onNetwork())
         return QStringLiteral("串口 %1：%2").arg(port(), message);
     // A network line's texts name its server and port: enough unless the
     // user knows the module by another name.
     const bool named = !report_.address.isEmpty();
-    return !named && message.contains(network_->address().endpoint()) ? message
-                                                                       : QStringLiteral("%1：%2").arg(port(), message);
+    return !named && message.contains(opener_->address().endpoint()) ? message
+                                                                      : QStringLiteral("%1：%2").arg(port(), message);
 }
+
+bool ModuleJob::onNetwork() const { return opener_ && opener_->address().isNetwork(); }
 
 void ModuleJob::start()
 {
@@ -60,13 +53,14 @@ void ModuleJob::start()
     engine_ = new exchange::Engine(*link_, this);
     // The command line has no connection handshake: every answer is an answer.
     engine_->assumeAnswered();
-    if (options_.fast) {
-        link_->setQuietMs(FastQuietMs);
-        link_->setLengthAware(true);
-    }
     connect(engine_, &exchange::Engine::finished, this, &ModuleJob::onFinished);
     connect(engine_, &exchange::Engine::stepDone, this, [this](int index) {
         emit progress(QStringLiteral("%1 %2/%3").arg(phase_).arg(index + 1).arg(plan_.steps.size()));
+    });
+    opener_ = new LineOpener(*link_, this);
+    connect(opener_, &LineOpener::opened, this, &ModuleJob::opened);
+    connect(opener_, &LineOpener::failed, this, [this](const LineFailure &failure) {
+        finish(ExitPort, namingPort(text::openFailure(failure, opener_->address())));
     });
 
     const QString where = options_.address.isEmpty() ? port() : options_.address;
@@ -78,33 +72,9 @@ void ModuleJob::start()
         finish(ExitUsage, error);
         return;
     }
-    if (address->isNetwork()) {
-        startNetwork(*address);
-        return;
-    }
-    const OpenResult opened = link_->port()->open(where);
-    if (!opened.ok()) {
-        finish(ExitPort, namingPort(text::openFailure(opened, where)));
-        return;
-    }
-    this->opened();
-}
-
-void ModuleJob::startNetwork(const LineAddress &address)
-{
-    network_ = new NetworkLine(this);
-    link_->setLine(network_);
-    // A server passes bytes on by its own timers and a network adds jitter:
-    // an answer ends at its last byte, and the quiet time (the address's,
-    // --fast or not) only ends a frame that arrives cut.
-    link_->setLengthAware(true);
-    link_->setQuietMs(address.quietMs);
-    connect(network_, &NetworkLine::opened, this, &ModuleJob::opened);
-    connect(network_, &NetworkLine::openFailed, this,
-            [this, address](const NetworkOpenResult &r) {
-                finish(ExitPort, namingPort(text::networkOpenFailure(r, address)));
-            });
-    network_->open(address);
+    // A serial port opens (or fails) inside this call; a network line
+    // while the event loop runs.
+    opener_->open(*address, options_.fast);
 }
 
 void ModuleJob::opened()
@@ -128,8 +98,8 @@ void ModuleJob::opened()
 void ModuleJob::interrupt()
 {
     interrupted_ = true;
-    if (network_ && network_->isOpening()) {
-        network_->close();
+    if (opener_ && opener_->isOpening()) {
+        opener_->close();
         finish(ExitInterrupted, QStringLiteral("已中断"));
         return;
     }
@@ -215,7 +185,7 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
         return {ExitSilent,
                 QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
                                "请确认串口和连线正确、模块已上电并处于正常工作模式后重试。")
-                    .arg(port(), requestName(r.failedRequest))
+                    .arg(port(), requestName(r.failedRequest.bytes))
                     .arg(plan_.tries)};
     }
     return {ExitOk, {}};
@@ -238,8 +208,8 @@ void ModuleJob::finish(int exitCode, const QString &message)
     report_.seconds = clock_.isValid() ? clock_.nsecsElapsed() / 1e9 : 0;
     if (engine_ && engine_->busy())
         engine_->cancel();
-    if (link_)
-        link_->line()->close();
+    if (opener_)
+        opener_->close();
     if (log_ && log_->outOfTurnFrames() > 0) {
         report_.notes << QStringLiteral("模块未经请求发来了 %1 帧（%2 字节）：已丢弃，日志中只记其数。"
                                         "可能有另一台设备或程序在这条线路上发送。")

@@ -11,7 +11,7 @@
 #include "cli/exit_codes.h"
 #include "cli/frame_log.h"
 #include "core/exchange/engine.h"
-#include "core/link/network_line.h"
+#include "core/link/line_opener.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -23,7 +23,7 @@ namespace kx51::cli {
 
 struct LineOptions {
     QString address;    // the device path or network address; the port's name when empty
-    bool fast = false;  // take an answer at its last byte instead of after the quiet time
+    bool fast = false;  // the fast pace: an answer taken at its last byte, the next request 5 ms later
     QString logFolder;
     QString command;    // for the log: "write settings.json"
 };
@@ -104,12 +104,12 @@ private:
     // once and false says that nothing is to start.
     bool prepare(const exchange::Plan &plan, const QString &phase, std::function<void(const Result &)> then);
     void onFinished(const Result &result);
-    void startNetwork(const LineAddress &address);
     void opened();
+    bool onNetwork() const;
 
     LineOptions options_;
     FrameLink *link_ = nullptr;
-    NetworkLine *network_ = nullptr;
+    LineOpener *opener_ = nullptr;
     exchange::Engine *engine_ = nullptr;
     std::unique_ptr<FrameLog> log_;
     std::function<void(const Result &)> then_;

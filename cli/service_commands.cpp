@@ -28,7 +28,7 @@ public:
 private:
     void begin() override
     {
-        connect(&engine(), &exchange::Engine::answered, this, [this](const QByteArray &a) { applyFact(facts_, a); });
+        connect(&engine(), &exchange::Engine::answered, this, [this](const codec::Answer &a) { applyFact(facts_, a); });
         next();
     }
 
@@ -111,7 +111,7 @@ QString passwordProblem(const QString &password)
 
 int runVersion(const Invocation &inv, Context &context)
 {
-    return runService(inv, context, {exchange::askPlan(codec::queryFrame(Cmd::SoftVer), Cmd::SoftVer)},
+    return runService(inv, context, {exchange::askPlan(Cmd::SoftVer)},
                       [](const ModuleFacts &facts, ModuleReport &r) {
                           r.text = QStringLiteral("版本号：%1\n").arg(terminalText(facts.firmware));
                           r.json = {{"firmware", facts.firmware}};
@@ -120,8 +120,8 @@ int runVersion(const Invocation &inv, Context &context)
 
 int runInputs(const Invocation &inv, Context &context)
 {
-    const QList<exchange::Plan> plans{exchange::askPlan(codec::queryFrame(Cmd::IORead), Cmd::IORead),
-                                      exchange::askPlan(codec::queryFrame(Cmd::ADRead), Cmd::ADRead)};
+    const QList<exchange::Plan> plans{exchange::askPlan(Cmd::IORead),
+                                      exchange::askPlan(Cmd::ADRead)};
     return runService(inv, context, plans, [](const ModuleFacts &facts, ModuleReport &r) {
         TextTable table({QStringLiteral("输入"), QStringLiteral("值")});
         QJsonArray digital, analog;

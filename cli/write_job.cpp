@@ -92,11 +92,11 @@ void WriteJob::showDryRun(const QList<exchange::Plan> &plans)
     int n = 0;
     for (const exchange::Plan &plan : plans) {
         for (const exchange::Step &step : plan.steps) {
-            const auto decoded = decodeSetFrame(step.request);
+            const auto decoded = decodeSetFrame(step.request.bytes);
             if (!decoded)
                 continue;
             ++n;
-            text += QStringLiteral("%1. %2  %3\n   %4\n").arg(n).arg(decoded->command, decoded->subject, hexOf(step.request));
+            text += QStringLiteral("%1. %2  %3\n   %4\n").arg(n).arg(decoded->command, decoded->subject, hexOf(step.request.bytes));
             QJsonArray values;
             for (FieldId f : decoded->fields.list()) {
                 const bool changes = changed_.contains(f);
@@ -110,7 +110,7 @@ void WriteJob::showDryRun(const QList<exchange::Plan> &plans)
             }
             frames.append(QJsonObject{{"command", decoded->command},
                                       {"subject", decoded->subject},
-                                      {"hex", QString::fromLatin1(step.request.toHex().toUpper())},
+                                      {"hex", QString::fromLatin1(step.request.bytes.toHex().toUpper())},
                                       {"fields", values}});
         }
     }

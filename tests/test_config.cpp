@@ -20,6 +20,8 @@ namespace {
 const QByteArray Head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
 
 QByteArray answer(quint8 cmd, const QByteArray &payload) { return Head + char(cmd) + char(3) + payload; }
+// The answer as the exchange engine reads it.
+codec::Answer read(quint8 cmd, const QByteArray &payload) { return codec::readAnswer(answer(cmd, payload)).value(); }
 
 QJsonObject parse(const char *json) { return QJsonDocument::fromJson(json).object(); }
 
@@ -532,39 +534,39 @@ void ConfigTest::phoneRules()
 void ConfigTest::answersFillTheirFields()
 {
     ModuleConfig c;
-    QCOMPARE(applyAnswer(c, answer(3, "\x03\x3C")), FieldSet({{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}));
+    QCOMPARE(applyAnswer(c, read(3, "\x03\x3C")), FieldSet({{FieldKind::AlarmCount}, {FieldKind::AlarmInterval}}));
     QCOMPARE(c.alarmInterval, 60);
     // Spaces a module fills a text with are not part of it.
     QByteArray text = "B";
     for (QChar ch : QString("门  ").leftJustified(20, ' ') + QChar(0))
         text += char(ch.unicode() >> 8) + QByteArray(1, char(ch.unicode() & 0xFF));
-    QCOMPARE(applyAnswer(c, answer(4, text)), FieldSet({{FieldKind::Text, 10}}));
+    QCOMPARE(applyAnswer(c, read(4, text)), FieldSet({{FieldKind::Text, 10}}));
     QCOMPARE(c.channels[10].text, QString("门"));
-    QCOMPARE(applyAnswer(c, answer(5, QByteArray("6\x80\x01\x02", 4))),
+    QCOMPARE(applyAnswer(c, read(5, QByteArray("6\x80\x01\x02", 4))),
              FieldSet({{FieldKind::Relay, 5}, {FieldKind::Numbers, 5}}));
     QCOMPARE(c.channels[5].numbers, quint16(0x8001));
     QCOMPARE(c.channels[5].relay, 2);
-    applyAnswer(c, answer(6, QByteArray("\x0A\x40\x00\xFF\x01\x02\x03\x04\x05", 9)));
+    applyAnswer(c, read(6, QByteArray("\x0A\x40\x00\xFF\x01\x02\x03\x04\x05", 9)));
     QVERIFY(!c.channels[0].highLevel);
     QVERIFY(c.channels[1].highLevel);
     QCOMPARE(c.channels[4].threshold, 25);
     QCOMPARE(c.channels[6].threshold, 100);
-    applyAnswer(c, answer(10, "\x33"));
+    applyAnswer(c, read(10, "\x33"));
     QCOMPARE(c.windowCoefficient, 20);
-    applyAnswer(c, answer(2, QByteArray("F\x01\x35\x00\x00\x00\x00", 7)));
+    applyAnswer(c, read(2, QByteArray("F\x01\x35\x00\x00\x00\x00", 7)));
     QCOMPARE(c.phones[15], QString("13500000000"));
     // A selector that names nothing fills nothing; a cut answer is no answer.
-    QVERIFY(applyAnswer(c, answer(5, QByteArray("D\x00\x00\x00", 4))).isEmpty());
-    QVERIFY(applyAnswer(c, answer(5, "1")).isEmpty());
+    QVERIFY(applyAnswer(c, read(5, QByteArray("D\x00\x00\x00", 4))).isEmpty());
+    QVERIFY(!codec::readAnswer(answer(5, "1")));
 
     ModuleFacts facts;
-    QVERIFY(applyFact(facts, answer(11, "V2.1.3")));
+    QVERIFY(applyFact(facts, read(11, "V2.1.3")));
     QCOMPARE(facts.firmware, QString("V2.1.3"));
-    QVERIFY(applyFact(facts, answer(9, QByteArray("\x40\x00\xFF\x33", 4))));
+    QVERIFY(applyFact(facts, read(9, QByteArray("\x40\x00\xFF\x33", 4))));
     QCOMPARE(facts.analogInputs[0], 25);
-    QVERIFY(applyFact(facts, answer(12, QByteArray("\x00\x01\xFF\x00", 4))));
+    QVERIFY(applyFact(facts, read(12, QByteArray("\x00\x01\xFF\x00", 4))));
     QCOMPARE(facts.digitalInputs, (std::array<bool, 4>{false, true, true, false}));
-    QVERIFY(!applyFact(facts, answer(3, "\x03\x3C")));
+    QVERIFY(!applyFact(facts, read(3, "\x03\x3C")));
 }
 
 void ConfigTest::readBackConfirmsOnlyWhatItCarriedAsWritten()

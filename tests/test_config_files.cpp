@@ -5,6 +5,7 @@
 #include "core/store/data_folder.h"
 #include "gui/files/backup_dialog.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "gui/files/config_files.h"
 #include "gui/files/module_memory.h"
 #include "gui/files/pending_panel.h"
@@ -399,7 +400,7 @@ void ConfigFilesTest::officeModeSendsNothing()
         QTest::mouseClick(b, Qt::LeftButton);
     QVERIFY(main.files()->saveTo(dir.filePath("office.kx51.json")));
 
-    QVERIFY(!main.link()->port()->isOpen());
+    QVERIFY(!main.opener()->isOpen());
     QCOMPARE(line.read(300), QByteArray());
 }
 

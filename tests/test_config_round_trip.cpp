@@ -7,6 +7,7 @@
 #include "core/config/from_answers.h"
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
+#include "core/link/line_opener.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
@@ -24,11 +25,12 @@ class ModuleLine {
 public:
     explicit ModuleLine(const QString &path)
     {
-        link.setQuietMs(20);  // the simulator answers at once
         engine.assumeAnswered();
-        ok = link.port()->open(path).ok();
+        // At the fast pace: each answer is taken at its last byte.
+        opener.open(*parseLineAddress(path), true);
+        ok = opener.isOpen();
         QObject::connect(&engine, &Engine::answered, &engine,
-                         [this](const QByteArray &a) { filled.insert(applyAnswer(config, a)); });
+                         [this](const codec::Answer &a) { filled.insert(applyAnswer(config, a)); });
     }
 
     bool run(const Plan &plan)
@@ -53,6 +55,7 @@ public:
     }
 
     FrameLink link;
+    LineOpener opener{link};
     Engine engine{link};
     ModuleConfig config;
     FieldSet filled;

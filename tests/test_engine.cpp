@@ -6,6 +6,7 @@
 // Two runs on a real pty keep the real line honest.
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/codec.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
@@ -53,7 +54,7 @@ QList<QByteArray> requests(const Plan &plan)
 {
     QList<QByteArray> out;
     for (const Step &s : plan.steps)
-        out << s.request;
+        out << s.request.bytes;
     return out;
 }
 
@@ -76,12 +77,12 @@ struct Rig {
     QSignalSpy finished{&engine, &Engine::finished};
     QList<Engine::Result> results;
     QList<qint64> endedAt;
-    QList<QByteArray> answers;
+    QList<codec::Answer> answers;
 
     Rig()
     {
-        link.setLine(&line);
-        QObject::connect(&engine, &Engine::answered, &engine, [this](const QByteArray &a) { answers << a; });
+        link.setLine(&line, LineOpener::profileOf(LineAddress()));  // as a serial line runs
+        QObject::connect(&engine, &Engine::answered, &engine, [this](const codec::Answer &a) { answers << a; });
         QObject::connect(&engine, &Engine::finished, &engine, [this](const Engine::Result &r) {
             results << r;
             endedAt << clock.nowMs();
@@ -113,6 +114,10 @@ private slots:
     void handshakeProbesThenGivesUp();
     void handshakeCompletesOnAnyAlarmFrame();
     void writeWaitsWhatTheWriteTimerHolds();
+    void timingComesFromThePlan();
+    void handedTimersRunTheirPace();
+    void nextRequestKeepsThePaceAfterTheAnswer_data();
+    void nextRequestKeepsThePaceAfterTheAnswer();
     void cancelEndsTheRunForGood_data();
     void cancelEndsTheRunForGood();
     void receiverThatWaitsHoldsTheRun();
@@ -163,7 +168,7 @@ void EngineTest::silentStepIsSentThreeTimesThenGivesUp()
     const Engine::Result r = rig->results.first();
     QCOMPARE(r.outcome, Engine::Outcome::GaveUp);
     QCOMPARE(r.failedStep, 0);
-    QCOMPARE(r.failedRequest, codec::queryFrame(Cmd::Alarm));
+    QCOMPARE(r.failedRequest, codec::query(Cmd::Alarm));
     QCOMPARE(r.retries, 3);
     QVERIFY(r.done.isEmpty());
 }
@@ -296,13 +301,109 @@ void EngineTest::writeWaitsWhatTheWriteTimerHolds()
         {count, 200 + 28 * 5},
         {count, 5 + 28 * 5},
     };
+    int firstPauseMs = times::FirstWritePauseMs;
     for (const auto &run : runs) {
         const qint64 from = rig->clock.nowMs();
-        QVERIFY(rig->engine.start(writePlan(values, run.changed, {}, rig->engine.paceIntervalMs(Pace::Write))));
+        QVERIFY(rig->engine.start(writePlan(values, run.changed, {}, firstPauseMs)));
         rig->clock.advance(2000);
         QCOMPARE(rig->endedAt.last() - from, run.lasts);
+        firstPauseMs = rig->results.last().lastPauseMs;
     }
     QCOMPARE(rig->line.frames().size(), 4);
+}
+
+void EngineTest::timingComesFromThePlan()
+{
+    // Every interval is the plan's: the pauses after each step, the answer
+    // time-out and the tries, the give-up time.
+    Plan plan = readBackPlan({{FieldKind::AlarmCount}, {FieldKind::WindowCoefficient}});
+    plan.answerTimeoutMs = 700;
+    plan.tries = 2;
+    plan.steps[0].pauseMs = 37;
+    plan.steps[1].pauseMs = 11;
+    // The first query is answered, the second never is.
+    rig->line.onWrite([this](const QByteArray &request) {
+        if (rig->line.written().size() == 1)
+            rig->line.deliverAfter(AnswerAfterMs, answerTo(request));
+    });
+    QVERIFY(rig->engine.start(plan));
+    rig->clock.advance(10000);
+    const qint64 second = AnswerAfterMs + QuietMs + 37;
+    QCOMPARE(rig->line.sentAt(), QList<qint64>({0, second, second + 700 + 11}));
+    QCOMPARE(rig->endedAt, QList<qint64>({second + 700 + 11 + 700}));
+    QCOMPARE(rig->results.first().outcome, Engine::Outcome::GaveUp);
+    QCOMPARE(rig->results.first().lastPauseMs, 11);
+
+    // A run with a give-up time ends then, whatever its steps are doing.
+    Plan probing = handshakePlan();
+    probing.answerTimeoutMs = 300;
+    probing.giveUpMs = 1000;
+    rig->engine.expectHandshake();
+    const qint64 from = rig->clock.nowMs();
+    QVERIFY(rig->engine.start(probing));
+    rig->clock.advance(5000);
+    QCOMPARE(rig->line.sentAt().mid(3), QList<qint64>({from, from + 300, from + 600, from + 900}));
+    QCOMPARE(rig->endedAt.last(), from + 1000);
+}
+
+void EngineTest::handedTimersRunTheirPace()
+{
+    // A window hands timers of its own for a pace: its plans run by them,
+    // and they keep the last interval set; other paces keep the engine's.
+    ClockTimer *step = rig->clock.makeTimer(&rig->engine, "query step", 5);
+    ClockTimer *answer = rig->clock.makeTimer(&rig->engine, "query answer", 1600);
+    rig->engine.useTimers(Pace::Query, {.step = step, .answer = answer});
+    QVERIFY(rig->engine.start(queryPlan()));
+    QVERIFY(answer->isActive());
+    rig->clock.advance(1600);
+    QVERIFY(step->isActive() && !answer->isActive());
+    QCOMPARE(rig->engine.state(), Engine::State::PausingToRepeat);
+    for (const char *own : {"stepTimer", "answerTimer", "giveUpTimer"})
+        QVERIFY(!rig->engine.findChild<ClockTimer *>(own)->isActive());
+    rig->engine.cancel();
+    QVERIFY(!step->isActive() && !answer->isActive());
+
+    QVERIFY(rig->engine.start(phoneReadPlan()));
+    QVERIFY(rig->engine.findChild<ClockTimer *>("stepTimer")->isActive());
+    QCOMPARE(rig->engine.findChild<ClockTimer *>("stepTimer")->interval(), 200);
+    QVERIFY(!step->isActive());
+}
+
+void EngineTest::nextRequestKeepsThePaceAfterTheAnswer_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("fast");
+    QTest::addColumn<int>("takenMs");  // from the answer's last byte to its taking
+    QTest::addColumn<int>("nextMs");   // from the answer's last byte to the next request
+    // By the quiet time, the pace is kept already: the 5 ms step follows.
+    QTest::newRow("serial line") << "/dev/ttyS0" << false << QuietMs << 105;
+    QTest::newRow("serial line, fast") << "/dev/ttyS0" << true << 0 << 5;
+    // Taken at its last byte, the answer still has the next request wait.
+    QTest::newRow("network line") << "tcp://10.1.3.20:4001" << false << 0 << 105;
+    QTest::newRow("network line, long quiet") << "rfc2217://10.1.3.20:4001?quiet=300" << false << 0 << 105;
+    QTest::newRow("network line, fast") << "tcp://10.1.3.20:4001?pace=fast" << false << 0 << 5;
+    QTest::newRow("network line, fast chosen") << "tcp://10.1.3.20:4001" << true << 0 << 5;
+}
+
+void EngineTest::nextRequestKeepsThePaceAfterTheAnswer()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, fast);
+    QFETCH(int, takenMs);
+    QFETCH(int, nextMs);
+    rig->link.setLine(&rig->line, LineOpener::profileOf(*parseLineAddress(address), fast));
+    QList<qint64> takenAt;
+    QObject::connect(&rig->engine, &Engine::answered, &rig->engine, [&] { takenAt << rig->clock.nowMs(); });
+    rig->answerQueries();
+    QVERIFY(rig->engine.start(queryPlan()));
+    rig->clock.advance(10000);
+    QCOMPARE(rig->results.first().outcome, Engine::Outcome::Done);
+    const QList<qint64> sentAt = rig->line.sentAt();
+    for (int k = 0; k + 1 < sentAt.size(); ++k) {
+        const qint64 lastByte = sentAt[k] + AnswerAfterMs;
+        QCOMPARE(takenAt[k] - lastByte, takenMs);
+        QCOMPARE(sentAt[k + 1] - lastByte, nextMs);
+    }
 }
 
 void EngineTest::cancelEndsTheRunForGood_data()
@@ -427,10 +528,12 @@ void EngineTest::realLineCarriesAQuery()
 {
     PtyPair pty;
     FrameLink link;
-    link.setQuietMs(20);  // the test's module answers at once
     Engine engine(link);
     engine.assumeAnswered();
-    QVERIFY(link.port()->open(pty.slavePath()).ok());
+    // At the fast pace: each answer is taken at its last byte.
+    LineOpener opener(link);
+    opener.open(*parseLineAddress(pty.slavePath()), true);
+    QVERIFY(opener.isOpen());
     QSignalSpy finished(&engine, &Engine::finished);
     QVERIFY(engine.start(queryPlan()));
     QList<QByteArray> sent;
@@ -451,7 +554,9 @@ void EngineTest::realLineLostEndsTheRun()
     FrameLink link;
     Engine engine(link);
     engine.assumeAnswered();
-    QVERIFY(link.port()->open(pty->slavePath()).ok());
+    LineOpener opener(link);
+    opener.open(*parseLineAddress(pty->slavePath()));
+    QVERIFY(opener.isOpen());
     QSignalSpy finished(&engine, &Engine::finished);
     QVERIFY(engine.start(queryPlan()));
     QCOMPARE(pty->read(), codec::queryFrame(Cmd::Alarm));
@@ -462,7 +567,8 @@ void EngineTest::realLineLostEndsTheRun()
     QVERIFY(!r.lineReason.isEmpty());
     // A new line on the same link hears nothing from the ended run.
     PtyPair next;
-    QVERIFY(link.port()->open(next.slavePath()).ok());
+    opener.open(*parseLineAddress(next.slavePath()));
+    QVERIFY(opener.isOpen());
     QCOMPARE(next.read(300), QByteArray());
     QVERIFY(!engine.busy());
 }

@@ -132,7 +132,7 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce()
     QByteArray lastSent;
     for (int k = 0; k < stepsDone && k < plan.steps.size(); ++k) {
         if (!plan.steps[k].request.isEmpty())
-            lastSent = plan.steps[k].request;
+            lastSent = plan.steps[k].request.bytes;
     }
     if (cut.sequence != Sequence::Connect && !lastSent.isEmpty())
         QVERIFY(waitFor([&] { return module->requests().contains(lastSent); }, 1000));
@@ -166,7 +166,7 @@ void InterruptionTest::lostModuleEndsTheSequenceOnce()
         for (const exchange::Step &step : plan.steps) {
             if (step.request.isEmpty())
                 continue;
-            const bool arrived = received.contains(step.request);
+            const bool arrived = received.contains(step.request.bytes);
             for (FieldId f : step.fields.list()) {
                 const bool marked = f.kind == FieldKind::Phone ? ui::isMarked(main.phonePage->number(f.index + 1))
                                                                 : main.sheet()->markedFields().contains(f);

@@ -3,6 +3,7 @@
 // back while a receiver waits on the user. Where a time is exact, on a
 // scripted line and a clock the test advances.
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/codec.h"
 #include "support/fake_clock.h"
 #include "support/pty_pair.h"
@@ -41,6 +42,7 @@ private slots:
 private:
     PtyPair *pty = nullptr;
     FrameLink *link = nullptr;
+    LineOpener *opener = nullptr;
     QList<QByteArray> frames;
 };
 
@@ -48,7 +50,9 @@ void LinkTest::init()
 {
     pty = new PtyPair;
     link = new FrameLink;
-    QVERIFY(link->port()->open(pty->slavePath()).ok());
+    opener = new LineOpener(*link, link);
+    opener->open(*parseLineAddress(pty->slavePath()));
+    QVERIFY(opener->isOpen());
     frames.clear();
     connect(link, &FrameLink::frameGathered, this, [this](const QByteArray &f) { frames << f; });
 }
@@ -65,7 +69,7 @@ void LinkTest::sendFrameWritesTheFrameInOneBlock()
     QCOMPARE(pty->read(), frame(3, 3));
     QVERIFY(link->SendFrame(codec::factoryResetFrame()));
     QCOMPARE(pty->read(), Head + char(0));
-    link->port()->close();
+    opener->close();
     QVERIFY(!link->SendFrame(codec::queryFrame(Cmd::Alarm)));
 }
 
@@ -147,9 +151,8 @@ void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()
     test::FakeClock clock;
     test::ScriptedLine line(clock);
     FrameLink scripted(clock);
-    scripted.setLine(&line);
-    scripted.setLengthAware(true);
-    scripted.setQuietMs(10);
+    // As a network line runs: a quiet time of 10 ms for frames that arrive cut.
+    scripted.setLine(&line, LineOpener::profileOf(*parseLineAddress("tcp://127.0.0.1:4001?quiet=10")));
     QList<qint64> gatheredAt;
     connect(&scripted, &FrameLink::frameGathered, this, [&] { gatheredAt << clock.nowMs(); });
     // A whole answer in two chunks: handed over with its last byte.
@@ -171,7 +174,7 @@ void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()
 
 void LinkTest::everyFrameSaysWhatEndedIt_data()
 {
-    QTest::addColumn<bool>("lengthAware");
+    QTest::addColumn<bool>("fast");  // at the fast pace a serial line ends answers by their length
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<FrameLink::FrameEnd>("end");
     const QByteArray whole = frame(10, 3, "\x33"), cut = frame(5, 3, "1");
@@ -182,10 +185,11 @@ void LinkTest::everyFrameSaysWhatEndedIt_data()
 
 void LinkTest::everyFrameSaysWhatEndedIt()
 {
-    QFETCH(bool, lengthAware);
+    QFETCH(bool, fast);
     QFETCH(QByteArray, bytes);
     QFETCH(FrameLink::FrameEnd, end);
-    link->setLengthAware(lengthAware);
+    opener->open(*parseLineAddress(pty->slavePath()), fast);
+    QVERIFY(opener->isOpen());
     QList<std::pair<QByteArray, FrameLink::FrameEnd>> ended;
     connect(link, &FrameLink::frameEnded, this,
             [&](const QByteArray &f, FrameLink::FrameEnd e) { ended.append({f, e}); });

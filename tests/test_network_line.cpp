@@ -6,7 +6,7 @@
 // a raw line that meets Telnet. The real server and the simulator are the
 // command line's and the windows' tests.
 #include "core/link/network_line.h"
-#include "core/link/network_text.h"
+#include "core/link/line_failure_text.h"
 #include "core/link/telnet.h"
 #include "support/hostile_server.h"
 #include "support/ser2net_process.h"
@@ -149,7 +149,7 @@ const QByteArray &readInto(Line &line, QByteArray &got)
 
 struct Opening {
     bool opened = false;
-    NetworkOpenResult failure;
+    LineFailure failure;
 };
 
 // Opens the line and waits for its verdict.
@@ -162,7 +162,7 @@ Opening openAndWait(NetworkLine &line, const LineAddress &address, int timeoutMs
     Opening o;
     o.opened = !opened.isEmpty();
     if (!failed.isEmpty())
-        o.failure = failed.first().first().value<NetworkOpenResult>();
+        o.failure = failed.first().first().value<LineFailure>();
     return o;
 }
 
@@ -261,26 +261,26 @@ void NetworkLineTest::everyFailureIsTold_data()
 
     const int timeoutMs = 400;
     QTest::newRow("baud rate not changed")
-        << "rfc2217" << QList<QByteArray>{agreement(115200)} << false << int(NetworkFailure::SettingsRefused)
+        << "rfc2217" << QList<QByteArray>{agreement(115200)} << false << int(LineFailure::SettingsRefused)
         << "波特率设成了 115200，而不是 9600";
     QTest::newRow("data bits not changed") << "rfc2217" << QList<QByteArray>{agreement(9600, 7)} << false
-                                           << int(NetworkFailure::SettingsRefused) << "数据位设成了 7";
+                                           << int(LineFailure::SettingsRefused) << "数据位设成了 7";
     QTest::newRow("com-port option refused")
         << "rfc2217" << QList<QByteArray>{command(DO, OptBinary) + command(WILL, OptBinary) + command(DONT, OptComPort)}
-        << false << int(NetworkFailure::SettingsRefused) << "允许客户端设置串口参数";
+        << false << int(LineFailure::SettingsRefused) << "允许客户端设置串口参数";
     QTest::newRow("binary refused") << "rfc2217" << QList<QByteArray>{command(WONT, OptBinary)} << false
-                                    << int(NetworkFailure::SettingsRefused) << "BINARY";
+                                    << int(LineFailure::SettingsRefused) << "BINARY";
     QTest::newRow("accepts, never answers the settings")
-        << "rfc2217" << QList<QByteArray>{} << false << int(NetworkFailure::SettingsUnanswered)
+        << "rfc2217" << QList<QByteArray>{} << false << int(LineFailure::SettingsUnanswered)
         << QStringLiteral("在 %1 秒内没有回应").arg(timeoutMs / 1000.0);
     QTest::newRow("turned away") << "rfc2217" << QList<QByteArray>{command(DO, OptBinary) + "Port already in use\r\n"}
-                                 << true << int(NetworkFailure::ClosedByServer) << "服务器说：“Port already in use”";
-    QTest::newRow("connection refused") << "refused" << QList<QByteArray>{} << false << int(NetworkFailure::Refused)
+                                 << true << int(LineFailure::ClosedByServer) << "服务器说：“Port already in use”";
+    QTest::newRow("connection refused") << "refused" << QList<QByteArray>{} << false << int(LineFailure::Refused)
                                         << "拒绝了连接";
     QTest::newRow("no answer to the connection") << "full" << QList<QByteArray>{} << false
-                                                 << int(NetworkFailure::TimedOut) << "在 0.4 秒内没有应答";
+                                                 << int(LineFailure::TimedOut) << "在 0.4 秒内没有应答";
     QTest::newRow("name not found") << "no-such-host" << QList<QByteArray>{} << false
-                                    << int(NetworkFailure::NameNotFound) << "找不到主机 kx51-no-such-host.invalid";
+                                    << int(LineFailure::NameNotFound) << "找不到主机 kx51-no-such-host.invalid";
 }
 
 void NetworkLineTest::everyFailureIsTold()
@@ -307,10 +307,10 @@ void NetworkLineTest::everyFailureIsTold()
     const Opening o = openAndWait(line, addressOf(address), timeoutMs);
     QVERIFY(!o.opened);
     QVERIFY(!line.isOpen());
-    QCOMPARE(int(o.failure.failure), failure);
-    const QString message = text::networkOpenFailure(o.failure, addressOf(address), timeoutMs);
+    QCOMPARE(int(o.failure.kind), failure);
+    const QString message = text::openFailure(o.failure, addressOf(address));
     QVERIFY2(message.contains(told), qPrintable(message));
-    if (failure == int(NetworkFailure::SettingsRefused) || failure == int(NetworkFailure::SettingsUnanswered))
+    if (failure == int(LineFailure::SettingsRefused) || failure == int(LineFailure::SettingsUnanswered))
         QVERIFY2(message.contains(QStringLiteral("原始 TCP")), qPrintable(message));
 }
 
@@ -438,8 +438,8 @@ void NetworkLineTest::rawLineRefusesTelnet()
         QCOMPARE(lost.size(), 1);
         message = text::lineLost(address.text, lost.first().first().toString());
     } else {
-        QCOMPARE(o.failure.failure, NetworkFailure::TelnetOnRawLine);
-        message = text::networkOpenFailure(o.failure, address);
+        QCOMPARE(o.failure.kind, LineFailure::TelnetOnRawLine);
+        message = text::openFailure(o.failure, address);
     }
     QVERIFY2(message.contains(QStringLiteral("请改用 rfc2217://127.0.0.1:%1 连接").arg(server.port())), qPrintable(message));
 }

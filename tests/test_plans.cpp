@@ -22,7 +22,7 @@ QList<QByteArray> requests(const Plan &plan)
     QList<QByteArray> out;
     for (const Step &s : plan.steps) {
         if (!s.request.isEmpty())
-            out << s.request;
+            out << s.request.bytes;
     }
     return out;
 }
@@ -99,10 +99,14 @@ void PlansTest::readBackAsksOnlyForWhatItChecks()
 {
     const Plan plan = readBackPlan({{FieldKind::Numbers, 10}, {FieldKind::Threshold, 5}, {FieldKind::Phone, 11}});
     QCOMPARE(requests(plan), QList<QByteArray>({Head + "\x05\x03" + "B", Head + "\x06\x03", Head + "\x02\x03" + "B"}));
-    QCOMPARE(plan.steps[0].awaits, QList<quint8>({5}));
-    QCOMPARE(plan.steps[0].awaitSelector, int('B'));
+    // Each waits for the answer naming what its request named.
+    QCOMPARE(plan.steps[0].awaits, QList<Cmd>({Cmd::MsgSend}));
+    QCOMPARE(plan.steps[0].awaitSelector, 10);
     QCOMPARE(plan.steps[1].awaitSelector, -1);
-    QCOMPARE(plan.steps[2].awaits, QList<quint8>({2}));
+    QCOMPARE(plan.steps[2].awaits, QList<Cmd>({Cmd::TelNum}));
+    QCOMPARE(plan.steps[2].awaitSelector, 11);
+    QCOMPARE(plan.steps[2].request.kind, codec::Request::Query);
+    QCOMPARE(plan.steps[2].request.fields, FieldSet({{FieldKind::Phone, 11}}));
     QCOMPARE(readBackPlan(FieldSet::all()).steps.size(), 29 + 16);
 }
 
@@ -149,7 +153,7 @@ void PlansTest::writeSendsOnlyChangedRows()
     QCOMPARE(plan.steps.size(), 29);
     QCOMPARE(requests(plan), frames);
     // The first text's step waits what the write timer holds: told by the caller.
-    QCOMPARE(plan.steps[0].pauseMs, FirstWritePauseMs);
+    QCOMPARE(plan.steps[0].pauseMs, times::FirstWritePauseMs);
     QCOMPARE(writePlan(v, changed, {}, 200).steps[0].pauseMs, 200);
     for (const Step &s : plan.steps.mid(1))
         QCOMPARE(s.pauseMs, s.request.isEmpty() ? 5 : s.stepNo >= 189 ? 300 : s.stepNo == 175 ? 250 : 200);
@@ -213,15 +217,15 @@ void PlansTest::servicePlansLockForTheirTime()
 {
     QCOMPARE(versionPlan().pace, Pace::Immediate);
     QCOMPARE(digitalInputsPlan().pace, Pace::Immediate);
-    QCOMPARE(analogInputsPlan().steps[0].request, Head + "\x09\x01");
-    QCOMPARE(relayPlan(2, false).steps[0].request, Head + "\x08" + "2Q");
-    QCOMPARE(relayPlan(1, true).steps[0].request, Head + "\x08" + "1_");
+    QCOMPARE(analogInputsPlan().steps[0].request.bytes, Head + "\x09\x01");
+    QCOMPARE(relayPlan(2, false).steps[0].request.bytes, Head + "\x08" + "2Q");
+    QCOMPARE(relayPlan(1, true).steps[0].request.bytes, Head + "\x08" + "1_");
     for (const Plan &p : {analogInputsPlan(), relayPlan(3, true), passwordQueryPlan(), passwordSetPlan("ab")}) {
         QCOMPARE(p.pace, Pace::ShortLock);
         QCOMPARE(p.steps[0].pauseMs, 200);
     }
     QCOMPARE(factoryResetPlan().pace, Pace::LongLock);
-    QCOMPARE(factoryResetPlan().steps[0].request, Head + QByteArray(1, '\0'));
+    QCOMPARE(factoryResetPlan().steps[0].request.bytes, Head + QByteArray(1, '\0'));
     QCOMPARE(factoryResetPlan().steps[0].pauseMs, 1000);
 }
 

@@ -76,7 +76,7 @@ void PortDoctorTest::permissionCauses()
     groupFile.write(groups.toUtf8());
     groupFile.close();
 
-    const QString text = diagnoseOpenFailure({OpenFailure::PermissionDenied, {}}, pty.slavePath(), true,
+    const QString text = diagnoseOpenFailure({LineFailure::PermissionDenied, {}}, pty.slavePath(), true,
                                              facts(groupFile.fileName(), login, groupMayUse));
     QVERIFY2(text.startsWith("没有使用串口 " + pty.slavePath() + " 的权限"), qPrintable(text));
     QVERIFY2(text.contains(says), qPrintable(text));
@@ -89,12 +89,12 @@ void PortDoctorTest::busyNamesTheProgramHoldingIt()
     holder.setStandardInputFile(pty.slavePath());
     holder.start("sleep", {"30"});
     QVERIFY(holder.waitForStarted());
-    const QString text = diagnoseOpenFailure({OpenFailure::Busy, {}}, pty.slavePath(), true);
+    const QString text = diagnoseOpenFailure({LineFailure::Busy, {}}, pty.slavePath(), true);
     QCOMPARE(text, QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：sleep（PID %1）。").arg(holder.processId()));
     holder.kill();
     holder.waitForFinished();
     // Once it has gone, nobody is named.
-    QCOMPARE(diagnoseOpenFailure({OpenFailure::Busy, {}}, pty.slavePath(), true), QString("串口已经打开，请关闭其它程序重试"));
+    QCOMPARE(diagnoseOpenFailure({LineFailure::Busy, {}}, pty.slavePath(), true), QString("串口已经打开，请关闭其它程序重试"));
 }
 
 // The simulator holds the pty's master, and its slave too so that it stays
@@ -106,13 +106,13 @@ void PortDoctorTest::programServingThePtyIsNotItsHolder()
     QTemporaryDir dir;
     const QString link = longLinkTo(dir.path(), sim.path(), 250);
     QVERIFY(!link.isEmpty());
-    QVERIFY(QString(diagnoseOpenFailure({OpenFailure::Busy, {}}, link, true)).endsWith("请关闭其它程序重试"));
+    QVERIFY(QString(diagnoseOpenFailure({LineFailure::Busy, {}}, link, true)).endsWith("请关闭其它程序重试"));
 
     QProcess holder;
     holder.setStandardInputFile(link);
     holder.start("sleep", {"30"});
     QVERIFY(holder.waitForStarted());
-    QCOMPARE(diagnoseOpenFailure({OpenFailure::Busy, {}}, link, true),
+    QCOMPARE(diagnoseOpenFailure({LineFailure::Busy, {}}, link, true),
              QStringLiteral("串口已经打开，请关闭其它程序重试\n占用它的程序：sleep（PID %1）。").arg(holder.processId()));
     holder.kill();
     holder.waitForFinished();
@@ -125,7 +125,7 @@ void PortDoctorTest::busyUsbAdapterWithoutAHolderMentionsModemManager()
     const QString link = byId.filePath("by-id/usb-Maker_Adapter_7-if00-port0");
     QVERIFY(QDir(byId.path()).mkdir("by-id"));
     QVERIFY(QFile::link(pty.slavePath(), link));
-    const QString text = diagnoseOpenFailure({OpenFailure::Busy, {}}, link, true);
+    const QString text = diagnoseOpenFailure({LineFailure::Busy, {}}, link, true);
     QVERIFY2(text.startsWith("串口已经打开，请关闭其它程序重试\n"), qPrintable(text));
     QVERIFY2(text.contains("ModemManager"), qPrintable(text));
 }
@@ -133,8 +133,8 @@ void PortDoctorTest::busyUsbAdapterWithoutAHolderMentionsModemManager()
 void PortDoctorTest::goneDeviceSaysSo()
 {
     const QString gone = "/dev/ttyUSB-kx51-gone";
-    QCOMPARE(diagnoseOpenFailure({OpenFailure::NoSuchPort, {}}, gone, false), QString("本机没有这个串口，请选择其它串口重试"));
-    const QString text = diagnoseOpenFailure({OpenFailure::NoSuchPort, {}}, gone, true);
+    QCOMPARE(diagnoseOpenFailure({LineFailure::NoSuchPort, {}}, gone, false), QString("本机没有这个串口，请选择其它串口重试"));
+    const QString text = diagnoseOpenFailure({LineFailure::NoSuchPort, {}}, gone, true);
     QVERIFY2(text.startsWith("本机没有这个串口，请选择其它串口重试\n" + gone + " 在列出之后已不存在"), qPrintable(text));
 }
 

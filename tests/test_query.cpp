@@ -152,6 +152,8 @@ void QueryTest::silentModuleGetsThreeSendsThenTheMessage()
     tool.sheet().Command16->click();
     QVERIFY(tool.locked());
     QVERIFY(tool.main().wait()->isVisible());
+    // The answer's time-out runs on the window's own timer.
+    QVERIFY(tool.main().findChild<QTimer *>("Timer7")->isActive());
     QList<qint64> sentAt;
     QElapsedTimer clock;
     clock.start();

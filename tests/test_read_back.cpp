@@ -59,7 +59,7 @@ QList<QByteArray> readBackOf(const FieldSet &fields)
 {
     QList<QByteArray> out;
     for (const exchange::Step &s : exchange::readBackPlan(fields).steps)
-        out << s.request;
+        out << s.request.bytes;
     return out;
 }
 

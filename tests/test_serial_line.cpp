@@ -57,8 +57,8 @@ void SerialLineTest::opensThroughASymlink()
 void SerialLineTest::missingPortIsNoSuchPort()
 {
     SerialLine line;
-    const OpenResult r = line.open("/dev/ttyKX51-none");
-    QCOMPARE(r.failure, OpenFailure::NoSuchPort);
+    const LineFailure r = line.open("/dev/ttyKX51-none");
+    QCOMPARE(r.kind, LineFailure::NoSuchPort);
     QVERIFY(!line.isOpen());
 }
 
@@ -67,9 +67,9 @@ void SerialLineTest::portHeldElsewhereIsBusy()
     PtyPair pty;
     SerialLine first, second;
     QVERIFY(first.open(pty.slavePath()).ok());
-    const OpenResult r = second.open(pty.slavePath());
-    QCOMPARE(r.failure, OpenFailure::Busy);
-    QVERIFY(!r.systemText.isEmpty());
+    const LineFailure r = second.open(pty.slavePath());
+    QCOMPARE(r.kind, LineFailure::Busy);
+    QVERIFY(!r.detail.isEmpty());
 }
 
 // Root is not bound by TIOCEXCL: only the lock on the device itself keeps a
@@ -100,13 +100,13 @@ void SerialLineTest::secondPathToAHeldDeviceIsBusy()
     SerialLine first, second;
     QVERIFY(first.open(pty.slavePath()).ok());
 
-    QCOMPARE(second.open(path).failure, OpenFailure::Busy);
+    QCOMPARE(second.open(path).kind, LineFailure::Busy);
     QVERIFY(!second.isOpen());
 
     first.close();
     QVERIFY(second.open(path).ok());
     QCOMPARE(second.path(), path);
-    QCOMPARE(first.open(pty.slavePath()).failure, OpenFailure::Busy);
+    QCOMPARE(first.open(pty.slavePath()).kind, LineFailure::Busy);
 }
 
 void SerialLineTest::deviceWithoutAccessIsPermissionDenied()
@@ -122,12 +122,12 @@ void SerialLineTest::deviceWithoutAccessIsPermissionDenied()
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(90);
         SerialLine line;
-        _exit(static_cast<int>(line.open(QString::fromLocal8Bit(path)).failure));
+        _exit(static_cast<int>(line.open(QString::fromLocal8Bit(path)).kind));
     }
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), static_cast<int>(OpenFailure::PermissionDenied));
+    QCOMPARE(WEXITSTATUS(status), static_cast<int>(LineFailure::PermissionDenied));
 }
 
 void SerialLineTest::hangUpIsReportedOnceWithoutSpinning()

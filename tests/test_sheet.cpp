@@ -3,6 +3,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/answers.h"
 #include "core/protocol/codec.h"
 #include "core/model/text_values.h"
@@ -166,7 +167,8 @@ void SheetTest::deliver(const QByteArray &frame) { main->engine()->dispatch(fram
 QSignalSpy *SheetTest::startQuery()
 {
     line = std::make_unique<PtyPair>();
-    if (!main->link()->port()->open(line->slavePath()).ok())
+    main->opener()->open(*parseLineAddress(line->slavePath()));
+    if (!main->opener()->isOpen())
         qFatal("cannot open %s", qPrintable(line->slavePath()));
     exchange::Engine *engine = main->engine();
     if (!engine->start(exchange::queryPlan()) || engine->state() != exchange::Engine::State::Waiting)

@@ -2,7 +2,9 @@
 // serial line and the test playing the module.
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "core/link/serial_line.h"
 #include "gui/kit/busy.h"
+#include "gui/kit/settings.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
@@ -51,6 +53,8 @@ private slots:
     void cleanup();
     void startsWithThePortWindowOnly();
     void idleToolOnlyKeepsTheTime();
+    void windowsOwnTheirNamedTimers_data();
+    void windowsOwnTheirNamedTimers();
     void handshakeBringsUpTheMainWindow();
     void cancelLeavesThePortOpenAndNamesIt();
     void silentModuleGetsProbesEvery800msThenGiveUp();
@@ -59,6 +63,7 @@ private slots:
     void secondConnectReplacesTheProbing();
     void openFailuresAreReportedByKind();
     void reselectingThePortAsksFirst();
+    void fastPaceIsChosenPerLine();
     void lostPortReturnsToThePortWindowOnce();
     void exitAsksAndCancelKeepsRunning();
     void exitNamesTheEditsNotWritten_data();
@@ -88,6 +93,8 @@ void ShellTest::init()
 
 void ShellTest::cleanup()
 {
+    // A pty's path comes round again: no later test may find it remembered fast.
+    appSettings().remove(setting::FastPaceLines);
     delete app;
     delete boxes;
     delete pty;
@@ -142,6 +149,41 @@ void ShellTest::idleToolOnlyKeepsTheTime()
         QCOMPARE(main->SSTab1->tabText(k), tabs[k]);
 }
 
+void ShellTest::windowsOwnTheirNamedTimers_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("main Timer1, the quiet time") << "main" << "Timer1" << 100;
+    QTest::newRow("main Timer2, the phone book") << "main" << "Timer2" << 500;
+    QTest::newRow("main Timer3, after a factory reset") << "main" << "Timer3" << 1000;
+    QTest::newRow("main Timer4, after a service button") << "main" << "Timer4" << 200;
+    QTest::newRow("main Timer7, a query's answer") << "main" << "Timer7" << 1600;
+    QTest::newRow("main Timer8, the query's steps") << "main" << "Timer8" << 5;
+    QTest::newRow("main Timer9, the write's steps") << "main" << "Timer9" << 500;
+    QTest::newRow("Form1 Timer1, the handshake's give-up") << "Form1" << "Timer1" << 5000;
+    QTest::newRow("Form1 Timer2, the probe again") << "Form1" << "Timer2" << 800;
+}
+
+void ShellTest::windowsOwnTheirNamedTimers()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QFETCH(int, interval);
+    MainWindow *main = app->mainWindow();
+    QWidget *owner = window == "main" ? static_cast<QWidget *>(main) : app->form1();
+    auto *timer = owner->findChild<QTimer *>(name);
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), interval);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(!timer->isActive());
+    // The engine and the link know no window's names.
+    for (QObject *core : {static_cast<QObject *>(main->engine()), static_cast<QObject *>(main->link())}) {
+        for (QTimer *t : core->findChildren<QTimer *>())
+            QVERIFY2(!t->objectName().startsWith("Timer"), qPrintable(t->objectName()));
+    }
+}
+
 void ShellTest::handshakeBringsUpTheMainWindow()
 {
     boxes->expect(ModuleReadyQuestion);
@@ -179,7 +221,7 @@ void ShellTest::cancelLeavesThePortOpenAndNamesIt()
     boxes->expect(ModuleReadyQuestion, Answer::Cancel);
     app->form1()->Command1->click();
     QCOMPARE(pty->read(300), QByteArray());
-    QVERIFY(app->mainWindow()->link()->port()->isOpen());
+    QVERIFY(app->mainWindow()->link()->line()->isOpen());
     QVERIFY(!app->wait()->isVisible());
     QCOMPARE(app->mainWindow()->Panel1->text(), "当前通信串口：  " + pty->slavePath());
 }
@@ -283,6 +325,40 @@ void ShellTest::openFailuresAreReportedByKind()
     QVERIFY(app->mainWindow()->Panel1->text().isEmpty());
 }
 
+void ShellTest::fastPaceIsChosenPerLine()
+{
+    PortWindow *form1 = app->form1();
+    MainWindow *main = app->mainWindow();
+    // Unticked, the module's pace, and nothing kept in the settings.
+    QVERIFY(!form1->FastPaceCheck->isChecked());
+    connectToModule();
+    QCOMPARE(main->link()->profile().paceMs, 105);
+    QVERIFY(!appSettings().contains(setting::FastPaceLines));
+
+    // Ticked for the next connection: the fast pace, remembered for the line.
+    boxes->expect(QStringLiteral("是否需要重新设置通信串口？"), Answer::Yes);
+    main->Command2->click();
+    QTRY_VERIFY(form1->isVisible());
+    form1->FastPaceCheck->click();
+    connectToModule();
+    QVERIFY(main->link()->profile().endsAtLength);
+    QCOMPARE(main->link()->profile().paceMs, 0);
+    QCOMPARE(appSettings().value(setting::FastPaceLines).toStringList(), QStringList{pty->slavePath()});
+
+    // At the next start the box shows it for that line, and not for another
+    // the user picks.
+    App again({pty->slavePath()});
+    QComboBox *list = again.form1()->Combo1;
+    QVERIFY(again.form1()->FastPaceCheck->isChecked());
+    list->addItem(QStringLiteral("/dev/ttyKX51-other"));
+    list->setCurrentIndex(list->count() - 1);
+    emit list->activated(list->count() - 1);
+    QVERIFY(!again.form1()->FastPaceCheck->isChecked());
+    list->setCurrentIndex(list->findData(pty->slavePath()));
+    emit list->activated(list->currentIndex());
+    QVERIFY(again.form1()->FastPaceCheck->isChecked());
+}
+
 void ShellTest::reselectingThePortAsksFirst()
 {
     connectToModule();
@@ -299,7 +375,7 @@ void ShellTest::reselectingThePortAsksFirst()
     QTest::keyClick(main, Qt::Key_Escape);  // Escape presses "设置串口"
     QTRY_VERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
-    QVERIFY(!main->link()->port()->isOpen());
+    QVERIFY(!main->link()->line()->isOpen());
     QVERIFY(!main->engine()->moduleAnswered());
     QCOMPARE(app->form1()->Combo1->count(), entries);
     QCOMPARE(app->form1()->Combo1->currentText(), pty->slavePath());
@@ -325,7 +401,7 @@ void ShellTest::lostPortReturnsToThePortWindowOnce()
     QVERIFY2(lost.text.startsWith("与模块的串口 " + pty->slavePath() + " 连接已断开："), qPrintable(lost.text));
     QVERIFY(app->form1()->isVisible());
     QVERIFY(!main->isVisible());
-    QVERIFY(!main->link()->port()->isOpen());
+    QVERIFY(!main->link()->line()->isOpen());
     QVERIFY(!main->engine()->moduleAnswered());
     QVERIFY(main->SSTab1->isEnabled());
     QVERIFY(main->Command1->isEnabled());

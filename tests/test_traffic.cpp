@@ -8,6 +8,7 @@
 #include "gui/phones/phone_page.h"
 #include "gui/service/factory_page.h"
 #include "gui/shell/main_window.h"
+#include "gui/shell/port_window.h"
 #include "gui/traffic/traffic_window.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
@@ -295,7 +296,7 @@ void TrafficTest::closedItListensToNothing()
 void TrafficTest::junkAndWhatEndedAFrame_data()
 {
     const QByteArray head = QByteArray::fromHex("1F2F3F4F5F6F7F8F");
-    QTest::addColumn<bool>("lengthAware");
+    QTest::addColumn<bool>("fast");  // at the fast pace a terminal ends a whole answer at its last byte
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("line");
     QTest::newRow("noise") << false << QByteArray::fromHex("AABBCC") << "接收  无效数据 3 字节（无帧头）  静默 100 毫秒后结束  |  AA BB CC";
@@ -303,21 +304,21 @@ void TrafficTest::junkAndWhatEndedAFrame_data()
         << false << QByteArray::fromHex("AA") + head + QByteArray::fromHex("0103B189E851")
         << "接收  无效数据 15 字节（无帧头）  静默 100 毫秒后结束  |  AA " + HeadHex + " 01 03 ** ** ** **";
     QTest::newRow("answer cut") << true << head + QByteArray::fromHex("0D")
-                                << "接收  无效数据 9 字节（不完整）  静默 100 毫秒后结束  |  " + HeadHex + " 0D";
-    QTest::newRow("whole answer, length-aware") << true << head + QByteArray::fromHex("0D031E")
+                                << "接收  无效数据 9 字节（不完整）  静默 40 毫秒后结束  |  " + HeadHex + " 0D";
+    QTest::newRow("whole answer, fast pace") << true << head + QByteArray::fromHex("0D031E")
                                                 << "接收  TimeDelay 应答 抖动延时=30s  收齐应答即结束  |  " + HeadHex + " 0D 03 1E";
 }
 
 void TrafficTest::junkAndWhatEndedAFrame()
 {
-    QFETCH(bool, lengthAware);
+    QFETCH(bool, fast);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, line);
     tool.reset();  // this one talks to a bare pty instead
     pty = std::make_unique<PtyPair>();
     tool = std::make_unique<ToolSession>(pty->slavePath());
+    tool->app.form1()->FastPaceCheck->setChecked(fast);
     QVERIFY(tool->openWithoutHandshake());
-    tool->main().link()->setLengthAware(lengthAware);
     TrafficWindow *view = openView();
     pty->write(bytes);
     QTRY_COMPARE(linesOf(view), QStringList{line});

@@ -746,10 +746,6 @@ Exit the program?</translation>
         <translation>the port must be a whole number from 1 to 65535.</translation>
     </message>
     <message>
-        <source>未知的选项 %1（只有 quiet=毫秒）。</source>
-        <translation>unknown option %1 (only quiet=milliseconds).</translation>
-    </message>
-    <message>
         <source>quiet 应为 1 到 %1 之间的毫秒数。</source>
         <translation>quiet must be from 1 to %1 milliseconds.</translation>
     </message>
@@ -886,6 +882,14 @@ The port may be raw TCP: make sure its serial port is set to 9600, 8N1, then con
         <translation>%1 refused the line settings 9600, 8N1%2.
 The port speaks Telnet (RFC 2217) but does not accept this program&apos;s settings: allow clients to set the serial port on the serial device server, or set the port to 9600, 8N1 in raw TCP mode and connect with %3.
 %4</translation>
+    </message>
+    <message>
+        <source>pace 应为 fast 或 normal。</source>
+        <translation>pace must be fast or normal.</translation>
+    </message>
+    <message>
+        <source>未知的选项 %1（只有 quiet=毫秒 和 pace=fast）。</source>
+        <translation>unknown option %1 (only quiet=milliseconds and pace=fast).</translation>
     </message>
 </context>
 <context>
@@ -1347,18 +1351,6 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
         <translation>Network address: tcp://host:port</translation>
     </message>
     <message>
-        <source>串口服务器上的模块：
-tcp://主机:端口&#x3000;&#x3000;&#x3000;原始 TCP（服务器原样转发字节）
-rfc2217://主机:端口&#x3000;Telnet RFC 2217（本程序把串口设为 9600，8N1）
-IPv6 地址写在方括号中：tcp://[::1]:4001
-?quiet=毫秒：残缺的帧在静默多久后结束（默认 100）</source>
-        <translation>A module behind a serial device server:
-tcp://host:port    raw TCP (the server passes bytes as they are)
-rfc2217://host:port    Telnet RFC 2217 (the tool sets the port to 9600, 8N1)
-IPv6 addresses in brackets: tcp://[::1]:4001
-?quiet=ms: how long a cut frame waits for its rest (default 100)</translation>
-    </message>
-    <message>
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
@@ -1369,6 +1361,36 @@ IPv6 addresses in brackets: tcp://[::1]:4001
     <message>
         <source>正在连接 %1 …</source>
         <translation>Connecting to %1 …</translation>
+    </message>
+    <message>
+        <source>串口服务器上的模块：
+tcp://主机:端口&#x3000;&#x3000;&#x3000;原始 TCP（服务器原样转发字节）
+rfc2217://主机:端口&#x3000;Telnet RFC 2217（本程序把串口设为 9600，8N1）
+IPv6 地址写在方括号中：tcp://[::1]:4001
+?quiet=毫秒：残缺的帧在静默多久后结束（默认 100）
+?pace=fast：快速节奏，同右边的“快速”</source>
+        <translation>A module behind a serial device server:
+tcp://host:port    raw TCP (the server passes bytes as they are)
+rfc2217://host:port    Telnet RFC 2217 (the tool sets the port to 9600, 8N1)
+IPv6 addresses in brackets: tcp://[::1]:4001
+?quiet=ms: how long a cut frame waits for its rest (default 100)
+?pace=fast: the fast pace, as &quot;Fast&quot; on the right</translation>
+    </message>
+    <message>
+        <source>快速</source>
+        <translation>Fast</translation>
+    </message>
+    <message>
+        <source>快速节奏：模块的应答收齐后 5 毫秒就发下一个请求，
+不等默认的 105 毫秒（100 毫秒静默再加 5 毫秒）。
+模块的固件是按默认节奏设计的，太快时可能漏收请求，
+查询或写入会因此重发或失败；只在确认模块跟得上时使用。
+按串口或地址分别记住。</source>
+        <translation>The fast pace: the next request goes 5 ms after the module&apos;s answer is complete,
+not after the usual 105 ms (100 ms of quiet and 5 ms).
+A module&apos;s firmware is timed for the usual pace; too fast, it may miss a request,
+and a query or a write then sends it again or fails. Use it only for modules known to keep up.
+Remembered for each port or address.</translation>
     </message>
 </context>
 <context>

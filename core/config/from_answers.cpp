@@ -8,12 +8,6 @@ FieldSet applyAnswer(ModuleConfig &config, const codec::Answer &answer)
     return answer.fields;
 }
 
-FieldSet applyAnswer(ModuleConfig &config, QByteArrayView bytes)
-{
-    const auto answer = codec::readAnswer(bytes);
-    return answer ? applyAnswer(config, *answer) : FieldSet();
-}
-
 bool applyFact(ModuleFacts &facts, const codec::Answer &answer)
 {
     switch (answer.cmd) {
@@ -22,18 +16,6 @@ bool applyFact(ModuleFacts &facts, const codec::Answer &answer)
     case Cmd::ADRead: facts.analogInputs = answer.facts.analogInputs; return true;
     default: return false;
     }
-}
-
-bool applyFact(ModuleFacts &facts, QByteArrayView bytes)
-{
-    const auto answer = codec::readAnswer(bytes);
-    return answer && applyFact(facts, *answer);
-}
-
-QString passwordOf(QByteArrayView bytes)
-{
-    const auto answer = codec::readAnswer(bytes);
-    return answer && answer->cmd == Cmd::PWS ? answer->password : QString();
 }
 
 }  // namespace kx51

@@ -6,7 +6,6 @@ namespace kx51 {
 
 void ModuleRecord::answered(const codec::Answer &answer) { known_.insert(applyAnswer(config_, answer)); }
 
-void ModuleRecord::answered(QByteArrayView answer) { known_.insert(applyAnswer(config_, answer)); }
 
 void ModuleRecord::written(const ModuleConfig &values, const FieldSet &fields)
 {

@@ -6,8 +6,6 @@
 #include "core/model/fields.h"
 #include "core/protocol/codec.h"
 
-#include <QByteArrayView>
-
 namespace kx51 {
 
 class ModuleRecord {
@@ -18,7 +16,6 @@ public:
 
     // An accepted answer: the fields it carries, where it says.
     void answered(const codec::Answer &answer);
-    void answered(QByteArrayView answer);
     // Set requests that left whole: the fields they carried, with the values sent.
     void written(const ModuleConfig &values, const FieldSet &fields);
     void forget();

@@ -2,31 +2,19 @@
 
 #include "core/exchange/plans.h"
 #include "core/protocol/answers.h"
+#include "core/protocol/times.h"
+
+#include <algorithm>
 
 namespace kx51::exchange {
 
 Engine::Engine(FrameLink &link, QObject *parent) : QObject(parent), link_(link)
 {
-    // The intervals are those each timer holds before a plan sets its own.
     Clock &clock = link.clock();
-    answerTimer_ = clock.makeTimer(this, QStringLiteral("Timer7"), 1600);
-    queryStepTimer_ = clock.makeTimer(this, QStringLiteral("Timer8"), 5);
-    writeStepTimer_ = clock.makeTimer(this, QStringLiteral("Timer9"), FirstWritePauseMs);
-    phoneStepTimer_ = clock.makeTimer(this, QStringLiteral("Timer2"), 500);
-    resetLockTimer_ = clock.makeTimer(this, QStringLiteral("Timer3"), 1000);
-    serviceLockTimer_ = clock.makeTimer(this, QStringLiteral("Timer4"), 200);
-    probeTimer_ = clock.makeTimer(this, QStringLiteral("ProbeTimer"), 800);
-    giveUpTimer_ = clock.makeTimer(this, QStringLiteral("GiveUpTimer"), 5000);
-
-    for (ClockTimer *t : {answerTimer_, probeTimer_})
-        connect(t, &ClockTimer::timeout, this, [this, t] { answerTimedOut(t); });
-    for (ClockTimer *t : {queryStepTimer_, writeStepTimer_, phoneStepTimer_, resetLockTimer_, serviceLockTimer_})
-        connect(t, &ClockTimer::timeout, this, [this, t] { pauseEnded(t); });
-    connect(giveUpTimer_, &ClockTimer::timeout, this, [this] {
-        giveUpTimer_->stop();
-        if (busy())
-            end(Outcome::GaveUp);
-    });
+    stepTimer_ = clock.makeTimer(this, QStringLiteral("stepTimer"), times::QueryStepMs);
+    answerTimer_ = clock.makeTimer(this, QStringLiteral("answerTimer"), times::AnswerTimeoutMs);
+    giveUpTimer_ = clock.makeTimer(this, QStringLiteral("giveUpTimer"), times::HandshakeGiveUpMs);
+    watch({stepTimer_, answerTimer_, giveUpTimer_});
     connect(&link, &FrameLink::lost, this, [this](const QString &reason) {
         if (busy())
             end(Outcome::LineLost, reason);
@@ -34,34 +22,52 @@ Engine::Engine(FrameLink &link, QObject *parent) : QObject(parent), link_(link)
     connect(&link, &FrameLink::frameGathered, this, &Engine::dispatch);
 }
 
-void Engine::lendHandshakeTimers(QObject *owner, const QString &probeName, const QString &giveUpName)
+void Engine::watch(const Timers &timers)
 {
-    probeTimer_->setParent(owner);
-    probeTimer_->setName(probeName);
-    giveUpTimer_->setParent(owner);
-    giveUpTimer_->setName(giveUpName);
+    // Each timer says what it ends: the step timer a pause, the answer
+    // timer a wait, the give-up timer the run; only the current run's count.
+    if (ClockTimer *t = timers.step)
+        connect(t, &ClockTimer::timeout, this, [this, t] { pauseEnded(t); });
+    if (ClockTimer *t = timers.answer)
+        connect(t, &ClockTimer::timeout, this, [this, t] { answerTimedOut(t); });
+    if (ClockTimer *t = timers.giveUp)
+        connect(t, &ClockTimer::timeout, this, [this, t] { giveUpReached(t); });
 }
 
-ClockTimer *Engine::stepTimer(Pace pace) const
+void Engine::useTimers(Pace pace, const Timers &timers)
 {
-    switch (pace) {
-    case Pace::Query: return queryStepTimer_;
-    case Pace::Write: return writeStepTimer_;
-    case Pace::PhoneBook: return phoneStepTimer_;
-    case Pace::ShortLock: return serviceLockTimer_;
-    case Pace::LongLock: return resetLockTimer_;
-    case Pace::Immediate:
-    case Pace::Handshake: return nullptr;
+    watch(timers);
+    handed_[pace] = timers;
+}
+
+ClockTimer *Engine::stepTimer() const
+{
+    const auto it = handed_.find(plan_.pace);
+    return it != handed_.end() && it->second.step ? it->second.step : stepTimer_;
+}
+
+ClockTimer *Engine::answerTimer() const
+{
+    const auto it = handed_.find(plan_.pace);
+    return it != handed_.end() && it->second.answer ? it->second.answer : answerTimer_;
+}
+
+ClockTimer *Engine::giveUpTimer() const
+{
+    const auto it = handed_.find(plan_.pace);
+    return it != handed_.end() && it->second.giveUp ? it->second.giveUp : giveUpTimer_;
+}
+
+QList<ClockTimer *> Engine::allTimers() const
+{
+    QList<ClockTimer *> all{stepTimer_, answerTimer_, giveUpTimer_};
+    for (const auto &[pace, t] : handed_) {
+        for (ClockTimer *timer : {t.step, t.answer, t.giveUp}) {
+            if (timer)
+                all << timer;
+        }
     }
-    return nullptr;
-}
-
-ClockTimer *Engine::answerTimer() const { return plan_.pace == Pace::Handshake ? probeTimer_ : answerTimer_; }
-
-int Engine::paceIntervalMs(Pace pace) const
-{
-    const ClockTimer *timer = stepTimer(pace);
-    return timer ? timer->interval() : 0;
+    return all;
 }
 
 bool Engine::moduleAnswered() const
@@ -80,6 +86,7 @@ bool Engine::start(const Plan &plan)
     triesLeft_ = plan.tries;
     retries_ = 0;
     progressVal_ = 0;
+    lastPauseMs_ = -1;
     sent_ = {};
     done_ = {};
     state_ = State::Sending;
@@ -90,7 +97,7 @@ bool Engine::start(const Plan &plan)
     runStep(Attempt::First);
     // Counted from the first send, as the user sees it.
     if (run == runId_ && plan_.giveUpMs > 0)
-        giveUpTimer_->start(plan_.giveUpMs);
+        giveUpTimer()->start(plan_.giveUpMs);
     return true;
 }
 
@@ -135,7 +142,7 @@ void Engine::runStep(Attempt attempt)
             return;
     }
     if (!step.request.isEmpty()) {
-        if (!link_.SendFrame(step.request)) {
+        if (!link_.SendFrame(step.request.bytes)) {
             end(Outcome::LineLost);
             return;
         }
@@ -156,34 +163,49 @@ void Engine::runStep(Attempt attempt)
     completeStep();
 }
 
-void Engine::completeStep()
+void Engine::completeStep(std::optional<qint64> answerLastByteMs)
 {
     const quint64 run = runId_;
     done_.insert(plan_.steps[index_].fields);
     emit stepDone(index_);
     if (run != runId_)
         return;
-    pauseThen(Attempt::First);
+    int pauseMs = plan_.steps[index_].pauseMs;
+    // The module's pace, counted from the answer's last byte: an answer
+    // ended by its length is taken at once, one ended by the quiet time
+    // has waited out most of it already.
+    if (answerLastByteMs)
+        pauseMs = int(std::max<qint64>(pauseMs, link_.profile().paceMs - (link_.clock().nowMs() - *answerLastByteMs)));
+    pauseThen(Attempt::First, pauseMs);
 }
 
-void Engine::pauseThen(Attempt next)
+void Engine::pauseThen(Attempt next, int pauseMs)
 {
-    ClockTimer *timer = stepTimer(plan_.pace);
-    if (!timer) {
+    if (plan_.pace == Pace::Immediate || plan_.pace == Pace::Handshake) {
         afterPause(next);
         return;
     }
     state_ = next == Attempt::Repeat ? State::PausingToRepeat : State::Pausing;
-    timer->start(plan_.steps[index_].pauseMs);
+    lastPauseMs_ = pauseMs;
+    stepTimer()->start(pauseMs);
 }
 
 void Engine::pauseEnded(ClockTimer *timer)
 {
     timer->stop();
+    if (timer != stepTimer())
+        return;
     if (state_ == State::Pausing)
         afterPause(Attempt::First);
     else if (state_ == State::PausingToRepeat)
         afterPause(Attempt::Repeat);
+}
+
+void Engine::giveUpReached(ClockTimer *timer)
+{
+    timer->stop();
+    if (timer == giveUpTimer() && busy())
+        end(Outcome::GaveUp);
 }
 
 // The one way on after a step: its next send, or the next step with its
@@ -203,24 +225,22 @@ void Engine::afterPause(Attempt next)
 void Engine::answerTimedOut(ClockTimer *timer)
 {
     timer->stop();
-    if (state_ != State::Waiting)
+    if (timer != answerTimer() || state_ != State::Waiting)
         return;
     ++retries_;
     if (plan_.tries > 0 && --triesLeft_ <= 0) {
         end(Outcome::GaveUp);
         return;
     }
-    pauseThen(Attempt::Repeat);
+    pauseThen(Attempt::Repeat, plan_.steps[index_].pauseMs);
 }
 
-bool Engine::awaits(const Step &step, const QByteArray &answer) const
+bool Engine::awaits(const Step &step, const codec::Answer &answer) const
 {
-    const quint8 cmd = quint8(answer[CmdCodeIndex]);
-    return step.awaits.contains(cmd) &&
-           (step.awaitSelector < 0 || quint8(answer[PayloadIndex]) == quint8(step.awaitSelector));
+    return step.awaits.contains(answer.cmd) && (step.awaitSelector < 0 || answer.selector == step.awaitSelector);
 }
 
-void Engine::dispatch(const QByteArray &frame)
+void Engine::dispatch(const QByteArray &frame, qint64 lastByteMs)
 {
     if (!rsp::hasAnswerHead(frame))
         return;
@@ -229,23 +249,27 @@ void Engine::dispatch(const QByteArray &frame)
         probeAnswered();
         return;
     }
-    if (!rsp::acceptedAnswer(frame))
+    const std::optional<codec::Answer> answer = codec::readAnswer(frame);
+    if (!answer)
         return;
     const quint64 run = runId_;
-    const bool awaited = state_ == State::Waiting && awaits(plan_.steps[index_], frame);
+    const bool awaited = state_ == State::Waiting && awaits(plan_.steps[index_], *answer);
     // The answer has come: its time-out must not fire while a receiver
     // holds a message box open, or the same request would go out again.
     if (awaited)
         answerTimer()->stop();
-    emit answered(frame);
+    emit answered(*answer);
     if (!awaited || run != runId_ || state_ != State::Waiting)
         return;
-    completeStep();
+    completeStep(lastByteMs < 0 ? link_.clock().nowMs() : lastByteMs);
 }
 
 bool Engine::waitsFor(const QByteArray &frame) const
 {
-    return state_ == State::Waiting && rsp::acceptedAnswer(frame) && awaits(plan_.steps[index_], frame);
+    if (state_ != State::Waiting || !rsp::hasAnswerHead(frame))
+        return false;
+    const std::optional<codec::Answer> answer = codec::readAnswer(frame);
+    return answer && awaits(plan_.steps[index_], *answer);
 }
 
 void Engine::probeAnswered()
@@ -274,8 +298,7 @@ Engine::Result Engine::unstarted(const Plan &plan)
 
 void Engine::end(Outcome outcome, const QString &lineReason)
 {
-    for (ClockTimer *t : {answerTimer_, queryStepTimer_, writeStepTimer_, phoneStepTimer_, resetLockTimer_,
-                          serviceLockTimer_, probeTimer_, giveUpTimer_})
+    for (ClockTimer *t : allTimers())
         t->stop();
     Result r = unstarted(plan_);
     r.outcome = outcome;
@@ -283,9 +306,10 @@ void Engine::end(Outcome outcome, const QString &lineReason)
     r.done = done_;
     r.notSent = r.notSent - sent_;
     r.failedStep = outcome == Outcome::Done ? -1 : index_;
-    r.failedRequest = outcome == Outcome::Done ? QByteArray() : plan_.steps[index_].request;
+    r.failedRequest = outcome == Outcome::Done ? codec::ToolRequest() : plan_.steps[index_].request;
     r.lineReason = lineReason;
     r.retries = retries_;
+    r.lastPauseMs = lastPauseMs_;
     // A handshake that did not complete leaves the engine waiting for one.
     state_ = plan_.pace == Pace::Handshake && outcome != Outcome::Done ? State::Unanswered : State::Idle;
     ++runId_;

@@ -20,15 +20,25 @@
 // The engine also checks and dispatches every gathered frame: until a
 // module has answered the probe, a frame with command 3 completes the
 // handshake; otherwise a frame is an answer when it has the head, op code 3
-// and its command's whole length. Every answer is handed to the receivers
-// of answered(), whatever runs, and then moves the run on when its step
-// waits for it.
+// and its command's whole length. Every answer is read once, here, and
+// handed typed to the receivers of answered(), whatever runs; then it moves
+// the run on when its step waits for it.
+//
+// Timing comes from the plan: each step's pause, the answer time-out, the
+// give-up time. The line's profile adds the module's pace: after a step
+// that an answer completed, the next request waits until the pace has
+// passed since the answer's last byte, however soon the answer was taken. The engine runs its plans by
+// an answer timer and a step timer of its own (and a give-up timer for a
+// run that has a give-up time); a front end whose windows show these timers
+// under names of their own hands its own for a pace (useTimers).
 #pragma once
 
 #include "core/exchange/plan.h"
 #include "core/link/frame_link.h"
 
 #include <QObject>
+#include <map>
+#include <optional>
 
 namespace kx51::exchange {
 
@@ -52,11 +62,22 @@ public:
         FieldSet sent;      // fields whose requests left whole
         FieldSet done;      // fields whose steps completed (answered, sent, or nothing to send)
         FieldSet notSent;   // fields the plan carries whose requests never left
-        int failedStep = -1;       // index of the step the run ended in, unless Done
-        QByteArray failedRequest;  // that step's request: for GaveUp, the one that went unanswered
+        int failedStep = -1;                // index of the step the run ended in, unless Done
+        codec::ToolRequest failedRequest;   // that step's request: for GaveUp, the one that went unanswered
         QString lineReason;        // LineLost: what the line said; empty when a send did not
                                    // leave whole (the line's own report comes after the run)
         int retries = 0;           // sends repeated after a time-out
+        int lastPauseMs = -1;      // the pause the run's last step began; -1 when none began
+    };
+
+    // The timers a plan of one pace runs by, instead of the engine's own:
+    // its step timer, its answer timer and its give-up timer, any of them
+    // left out. They must outlive the engine; each keeps the interval the
+    // last step set, as the engine's own do.
+    struct Timers {
+        ClockTimer *step = nullptr;
+        ClockTimer *answer = nullptr;
+        ClockTimer *giveUp = nullptr;
     };
 
     // Runs on the link's clock. Until assumeAnswered() or a completed
@@ -82,21 +103,18 @@ public:
     bool busy() const { return state_ != State::Idle && state_ != State::Unanswered; }
     State state() const { return state_; }
     const Plan &plan() const { return plan_; }
-    // The interval the pace's step timer holds now: the pause the last step
-    // paced by it set (0 for a pace without a step timer).
-    int paceIntervalMs(Pace pace) const;
+
+    // Plans of this pace run by these timers from now on.
+    void useTimers(Pace pace, const Timers &timers);
 
     // The result of a plan that is given up before it starts: every field
     // it carries not sent.
     static Result unstarted(const Plan &plan);
 
-    // The handshake's two timers become children of the window that shows
-    // the handshake (which must outlive the engine), under the names that
-    // window's contract gives them.
-    void lendHandshakeTimers(QObject *owner, const QString &probeName, const QString &giveUpName);
-
-    // A gathered frame: completes the handshake, or is an answer, or is dropped.
-    void dispatch(const QByteArray &frame);
+    // A gathered frame: completes the handshake, or is an answer, or is
+    // dropped. `lastByteMs`: when its last byte arrived, on the link's
+    // clock (-1: now).
+    void dispatch(const QByteArray &frame, qint64 lastByteMs = -1);
     // Whether the step under way waits for this frame as its answer (for a
     // record of the line, which tells answers from what comes unasked).
     bool waitsFor(const QByteArray &frame) const;
@@ -109,7 +127,7 @@ signals:
     // A step begins (again, for a send repeated after a time-out), before
     // anything of it happens.
     void stepStarted(int index);
-    void answered(const QByteArray &answer);
+    void answered(const kx51::codec::Answer &answer);
     void progress(int value);
     void progressClosed();
     void notice(const kx51::exchange::Notice &notice);
@@ -119,28 +137,29 @@ signals:
 private:
     enum class Attempt { First, Repeat };
 
-    ClockTimer *stepTimer(Pace pace) const;
+    // The current plan's timers: those handed for its pace, else the engine's.
+    ClockTimer *stepTimer() const;
     ClockTimer *answerTimer() const;
-    bool awaits(const Step &step, const QByteArray &answer) const;
+    ClockTimer *giveUpTimer() const;
+    QList<ClockTimer *> allTimers() const;
+    void watch(const Timers &timers);
+    bool awaits(const Step &step, const codec::Answer &answer) const;
     void runStep(Attempt attempt);
-    void completeStep();
-    void pauseThen(Attempt next);
+    // `answerLastByteMs`: when the answer that completed the step ended, if one did.
+    void completeStep(std::optional<qint64> answerLastByteMs = std::nullopt);
+    void pauseThen(Attempt next, int pauseMs);
     void afterPause(Attempt next);
     void pauseEnded(ClockTimer *timer);
     void answerTimedOut(ClockTimer *timer);
+    void giveUpReached(ClockTimer *timer);
     void probeAnswered();
     void end(Outcome outcome, const QString &lineReason = {});
 
     FrameLink &link_;
-    // Their objectNames are what the windows' contract looks for.
-    ClockTimer *answerTimer_;       // "Timer7": a waiting step's answer
-    ClockTimer *queryStepTimer_;    // "Timer8"
-    ClockTimer *writeStepTimer_;    // "Timer9"
-    ClockTimer *phoneStepTimer_;    // "Timer2"
-    ClockTimer *resetLockTimer_;    // "Timer3": the lock after a factory reset
-    ClockTimer *serviceLockTimer_;  // "Timer4": the lock after the other service buttons
-    ClockTimer *probeTimer_;        // the handshake's probe, sent again when it times out
-    ClockTimer *giveUpTimer_;       // a run with a give-up time (the handshake)
+    ClockTimer *stepTimer_;    // the pause after a step
+    ClockTimer *answerTimer_;  // a waiting step's answer
+    ClockTimer *giveUpTimer_;  // a run with a give-up time
+    std::map<Pace, Timers> handed_;
 
     Plan plan_;
     State state_ = State::Unanswered;
@@ -149,6 +168,7 @@ private:
     int triesLeft_ = 0;
     int retries_ = 0;
     int progressVal_ = 0;
+    int lastPauseMs_ = -1;
     FieldSet sent_;
     FieldSet done_;
 };

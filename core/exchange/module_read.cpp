@@ -8,7 +8,7 @@ namespace kx51::exchange {
 ModuleRead::ModuleRead(Engine &engine, const FieldSet &fields, QObject *parent)
     : QObject(parent), engine_(engine), plan_(readBackPlan(fields))
 {
-    connect(&engine, &Engine::answered, this, [this](const QByteArray &answer) {
+    connect(&engine, &Engine::answered, this, [this](const codec::Answer &answer) {
         if (active_)
             read_.insert(applyAnswer(config_, answer));
     });

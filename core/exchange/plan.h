@@ -5,6 +5,8 @@
 #pragma once
 
 #include "core/model/fields.h"
+#include "core/protocol/codec.h"
+#include "core/protocol/times.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,7 +15,8 @@
 
 namespace kx51::exchange {
 
-// Which step timer paces a plan. Every step says how long its timer waits
+// Which step timer paces a plan (a front end may show each pace's timer
+// under a name of its own). Every step says how long its timer waits
 // before the next step; the timer keeps that interval after the run.
 enum class Pace {
     Query,      // the query's steps; its answers have a time-out of their own
@@ -46,9 +49,9 @@ struct Notice {
 
 struct Step {
     int stepNo = 0;                // the step's number in its sequence (StepNo)
-    QByteArray request;            // empty: nothing goes out
-    QList<quint8> awaits;          // answers that complete the step; empty: none awaited
-    int awaitSelector = -1;        // byte 10 the answer must carry, when not -1
+    codec::ToolRequest request;    // empty: nothing goes out
+    QList<Cmd> awaits;             // answers that complete the step; empty: none awaited
+    int awaitSelector = -1;        // the channel or phone the answer must name, when not -1
     int pauseMs = 0;               // the step timer's wait before the next step, or before
                                    // this one is sent again after a time-out
     FieldSet fields;               // the fields the step accounts for
@@ -73,8 +76,8 @@ struct Plan {
     Pace pace = Pace::Immediate;
     QList<Step> steps;
     Verb verb = Verb::None;
-    int answerTimeoutMs = 1600;  // a step that waits is sent again after this long unanswered
-    int tries = 3;               // sends of a step that waits; 0: no limit
+    int answerTimeoutMs = times::AnswerTimeoutMs;  // a step that waits is sent again after this long unanswered
+    int tries = times::QueryTries;                 // sends of a step that waits; 0: no limit
     int giveUpMs = 0;            // the whole run gives up after this long; 0: never
 
     FieldSet fields() const;

@@ -2,28 +2,26 @@
 
 #include "core/model/checks.h"
 #include "core/protocol/codec.h"
+#include "core/protocol/times.h"
+
+#include <algorithm>
 
 namespace kx51::exchange {
 
 namespace {
 
+using namespace times;
+
 constexpr int QueryFirstStep = 100;
-constexpr int QueryStepMs = 5;
-constexpr int PassMs = 5;  // a write step with nothing to send
-constexpr int LockMs = 200;
-constexpr int ResetLockMs = 1000;
-constexpr int PhoneGapMs = 200;
-constexpr int ProbeResendMs = 800;
-constexpr int HandshakeGiveUpMs = 5000;
 
 // The answers that move the query on.
-const QList<quint8> &queryAnswers()
+const QList<Cmd> &queryAnswers()
 {
-    static const QList<quint8> kinds = [] {
-        QList<quint8> all;
+    static const QList<Cmd> kinds = [] {
+        QList<Cmd> all;
         for (quint8 c = 0; codec::entry(c); ++c) {
             if (codec::entry(c)->advancesQuery)
-                all << c;
+                all << codec::entry(c)->cmd;
         }
         return all;
     }();
@@ -36,10 +34,10 @@ Step queryStep(int stepNo, Cmd cmd, int selector, Progress progress)
 {
     Step s;
     s.stepNo = stepNo;
-    s.request = codec::queryFrame(cmd, selector);
+    s.request = codec::query(cmd, selector);
     s.awaits = queryAnswers();
     s.pauseMs = QueryStepMs;
-    s.fields = codec::carriedFields(cmd, selector);
+    s.fields = s.request.fields;
     s.progress = progress;
     s.retryProgress = progress;
     return s;
@@ -64,12 +62,12 @@ Step writeStep(int stepNo, Cmd cmd, int selector, const ModuleConfig &v, const F
         s.fields = fields & changed;  // nothing to send, but the step is done with them
         return s;
     }
-    s.request = codec::setFrame(cmd, v, selector).value_or(QByteArray());
+    s.request = codec::set(cmd, v, selector).value_or(codec::ToolRequest());
     s.fields = fields;
     return s;
 }
 
-Plan single(Pace pace, const QByteArray &request, int pauseMs)
+Plan single(Pace pace, const codec::ToolRequest &request, int pauseMs)
 {
     Step s;
     s.stepNo = 1;
@@ -107,8 +105,8 @@ Plan readBackPlan(const FieldSet &fields)
             continue;
         // Each step waits for its own answer: the command, and the channel
         // for the per-channel queries.
-        s.awaits = {quint8(s.request[CmdCodeIndex])};
-        s.awaitSelector = s.request.size() > PayloadIndex ? quint8(s.request[PayloadIndex]) : -1;
+        s.awaits = {s.request.cmd};
+        s.awaitSelector = s.request.selector;
         s.progress = s.retryProgress = {};
         plan.steps << s;
     }
@@ -117,11 +115,11 @@ Plan readBackPlan(const FieldSet &fields)
             continue;
         Step s;
         s.stepNo = n;
-        s.request = codec::queryFrame(Cmd::TelNum, n - 1);
-        s.awaits = {code(Cmd::TelNum)};
-        s.awaitSelector = quint8(s.request[PayloadIndex]);
+        s.request = codec::query(Cmd::TelNum, n - 1);
+        s.awaits = {Cmd::TelNum};
+        s.awaitSelector = n - 1;
         s.pauseMs = QueryStepMs;
-        s.fields = codec::carriedFields(Cmd::TelNum, n - 1);
+        s.fields = s.request.fields;
         plan.steps << s;
     }
     return plan;
@@ -136,13 +134,13 @@ Plan writePlan(const ModuleConfig &v, const FieldSet &changed, const FieldSet &v
     countInterval.pauseMs = firstPauseMs;
     plan.steps << countInterval;
     for (int i = 0; i < ChannelCount; ++i)
-        plan.steps << writeStep(200 - i, Cmd::AlarmMsg, i, v, changed, valueless, 300, Progress::add(3));
+        plan.steps << writeStep(200 - i, Cmd::AlarmMsg, i, v, changed, valueless, TextWriteMs, Progress::add(3));
     for (int i = 0; i < ChannelCount; ++i)
-        plan.steps << writeStep(188 - i, Cmd::MsgSend, i, v, changed, valueless, 200, Progress::add(3));
-    plan.steps << writeStep(176, Cmd::MsgV, -1, v, changed, valueless, 200, Progress::add(3))
-               << writeStep(175, Cmd::OpenChSend, -1, v, changed, valueless, 250, Progress::set(100))
-               << writeStep(174, Cmd::WndCft, -1, v, changed, valueless, 200, {})
-               << writeStep(173, Cmd::TimeDelayRead, -1, v, changed, valueless, 200, {});
+        plan.steps << writeStep(188 - i, Cmd::MsgSend, i, v, changed, valueless, RowWriteMs, Progress::add(3));
+    plan.steps << writeStep(176, Cmd::MsgV, -1, v, changed, valueless, RowWriteMs, Progress::add(3))
+               << writeStep(175, Cmd::OpenChSend, -1, v, changed, valueless, EnableWriteMs, Progress::set(100))
+               << writeStep(174, Cmd::WndCft, -1, v, changed, valueless, RowWriteMs, {})
+               << writeStep(173, Cmd::TimeDelayRead, -1, v, changed, valueless, RowWriteMs, {});
     return plan;
 }
 
@@ -165,7 +163,7 @@ Plan phoneWritePlan(const std::array<QString, PhoneCount> &numbers, const FieldS
             case PhoneFault::None: {
                 ModuleConfig values;
                 values.phones[n - 1] = numbers[n - 1];
-                s.request = codec::setFrame(Cmd::TelNum, values, n - 1).value_or(QByteArray());
+                s.request = codec::set(Cmd::TelNum, values, n - 1).value_or(codec::ToolRequest());
                 s.fields = {field};
                 break;
             }
@@ -184,7 +182,7 @@ Plan phoneReadPlan()
     for (int n = 1; n <= PhoneCount; ++n) {
         Step s;
         s.stepNo = 42 - n;
-        s.request = codec::queryFrame(Cmd::TelNum, n - 1);
+        s.request = codec::query(Cmd::TelNum, n - 1);
         s.pauseMs = PhoneGapMs;
         s.fields = {{FieldKind::Phone, n - 1}};
         s.progress = Progress::set(Bar[n - 1]);
@@ -197,8 +195,8 @@ Plan phoneReadPlan()
 Plan handshakePlan()
 {
     Step probe;
-    probe.request = codec::queryFrame(Cmd::Alarm);
-    probe.awaits = {code(Cmd::Alarm)};
+    probe.request = codec::query(Cmd::Alarm);
+    probe.awaits = {Cmd::Alarm};
     Plan plan{Pace::Handshake, {probe}};
     plan.answerTimeoutMs = ProbeResendMs;
     plan.tries = 0;
@@ -206,44 +204,29 @@ Plan handshakePlan()
     return plan;
 }
 
-Plan askPlan(const QByteArray &request, Cmd answer)
+Plan askPlan(Cmd cmd)
 {
-    Plan plan = single(Pace::Query, request, QueryStepMs);
-    plan.steps[0].awaits = {code(answer)};
+    Plan plan = single(Pace::Query, codec::query(cmd), QueryStepMs);
+    plan.steps[0].awaits = {cmd};
     return plan;
 }
 
-Plan versionPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::SoftVer), 0); }
-Plan digitalInputsPlan() { return single(Pace::Immediate, codec::queryFrame(Cmd::IORead), 0); }
-Plan analogInputsPlan() { return single(Pace::ShortLock, codec::queryFrame(Cmd::ADRead), LockMs); }
-Plan relayPlan(int relay, bool on) { return single(Pace::ShortLock, codec::relayFrame(relay, on), LockMs); }
-Plan passwordQueryPlan() { return single(Pace::ShortLock, codec::queryFrame(Cmd::PWS), LockMs); }
+Plan versionPlan() { return single(Pace::Immediate, codec::query(Cmd::SoftVer), 0); }
+Plan digitalInputsPlan() { return single(Pace::Immediate, codec::query(Cmd::IORead), 0); }
+Plan analogInputsPlan() { return single(Pace::ShortLock, codec::query(Cmd::ADRead), LockMs); }
+Plan relayPlan(int relay, bool on) { return single(Pace::ShortLock, codec::relaySwitch(relay, on), LockMs); }
+Plan passwordQueryPlan() { return single(Pace::ShortLock, codec::query(Cmd::PWS), LockMs); }
 Plan passwordSetPlan(const QString &password)
 {
-    return single(Pace::ShortLock, codec::passwordSetFrame(password).value_or(QByteArray()), LockMs);
+    return single(Pace::ShortLock, codec::passwordSet(password).value_or(codec::ToolRequest()), LockMs);
 }
-Plan factoryResetPlan() { return single(Pace::LongLock, codec::factoryResetFrame(), ResetLockMs); }
+Plan factoryResetPlan() { return single(Pace::LongLock, codec::factoryReset(), ResetLockMs); }
 
-namespace {
-bool isSetRequest(const QByteArray &request)
-{
-    return request.size() > OpCodeIndex && quint8(request[OpCodeIndex]) == OpSet;
-}
-}  // namespace
-
-bool setsFields(const Step &step) { return isSetRequest(step.request) && !step.fields.isEmpty(); }
+bool setsFields(const Step &step) { return step.request.kind == codec::Request::Set && !step.fields.isEmpty(); }
 
 bool changesModule(const Plan &plan)
 {
-    for (const Step &step : plan.steps) {
-        if (step.request.size() <= CmdCodeIndex)
-            continue;
-        const auto cmd = Cmd(quint8(step.request[CmdCodeIndex]));
-        // The factory reset is the bare command, without an operation code.
-        if (cmd == Cmd::FactoryReset || (isSetRequest(step.request) && cmd != Cmd::RelayCtrl && cmd != Cmd::ADRead))
-            return true;
-    }
-    return false;
+    return std::any_of(plan.steps.begin(), plan.steps.end(), [](const Step &s) { return s.request.changesModule(); });
 }
 
 }  // namespace kx51::exchange

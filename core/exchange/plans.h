@@ -5,6 +5,7 @@
 
 #include "core/exchange/plan.h"
 #include "core/protocol/frame.h"
+#include "core/protocol/times.h"
 
 #include <array>
 
@@ -21,9 +22,6 @@ Plan queryPlan();
 // back after a write, or reading it whole.
 Plan readBackPlan(const FieldSet &fields);
 
-// The write timer's interval before any write has set another.
-constexpr int FirstWritePauseMs = 500;
-
 // "设  置": the count and interval first, at once, then steps 200 down to
 // 173 one every tick of the write timer (alarm texts, relay-and-number
 // rows, levels and thresholds, enables, window coefficient, debounce
@@ -32,11 +30,11 @@ constexpr int FirstWritePauseMs = 500;
 // Fields in `valueless` are changed but have nothing to send (an emptied
 // debounce delay): their step sends nothing and takes its time all the same.
 // The first alarm text's step follows the count and interval after
-// firstPauseMs: what the write timer holds, which is 500 ms before the first
-// write and afterwards the pause the last write's last step set
-// (Engine::paceIntervalMs).
+// firstPauseMs: 500 ms before the first write, and afterwards the pause the
+// last write ended on (Engine::Result::lastPauseMs), carried by whoever
+// writes.
 Plan writePlan(const ModuleConfig &values, const FieldSet &changed, const FieldSet &valueless = {},
-               int firstPauseMs = FirstWritePauseMs);
+               int firstPauseMs = times::FirstWritePauseMs);
 
 // "设置号码": number 1 at once, then numbers 2 to 16 (steps 20 down to 6)
 // one every tick of the phone-book timer; a changed number is checked and
@@ -52,8 +50,9 @@ Plan phoneReadPlan();
 // 5000 ms after it began.
 Plan handshakePlan();
 
-// One request that waits for its answer (the command line's service reads).
-Plan askPlan(const QByteArray &request, Cmd answer);
+// The query of one command, waiting for its answer (the command line's
+// service reads).
+Plan askPlan(Cmd cmd);
 
 // The service buttons: a request and the time the window stays locked.
 Plan versionPlan();                 // no lock

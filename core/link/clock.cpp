@@ -8,7 +8,8 @@ namespace kx51 {
 namespace {
 
 // A QTimer behind the clock's timer interface. The QTimer carries the name,
-// so whoever looks for "Timer7" among a window's children finds a QTimer.
+// so whoever looks for a timer by name among a window's children finds a
+// QTimer.
 class SystemTimer final : public ClockTimer {
 public:
     SystemTimer(QObject *parent, const QString &name, int intervalMs) : ClockTimer(parent), timer_(new QTimer(this))

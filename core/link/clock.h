@@ -23,7 +23,7 @@ public:
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
     virtual void setInterval(int intervalMs) = 0;
-    // The name a window's contract finds the timer by.
+    // The name the timer is found by.
     virtual void setName(const QString &name) { setObjectName(name); }
 
 signals:
@@ -36,9 +36,9 @@ public:
 
     // Milliseconds on a monotonic count; only differences mean anything.
     virtual qint64 nowMs() const = 0;
-    // A stopped timer, owned by parent. The name is what a window's
-    // contract finds it by ("Timer7"); the system clock gives it to the
-    // QTimer underneath.
+    // A stopped timer, owned by parent. The name says what it does, or is
+    // the one a window's contract finds it by; the system clock gives it to
+    // the QTimer underneath.
     virtual ClockTimer *makeTimer(QObject *parent, const QString &name, int intervalMs) = 0;
 };
 

@@ -8,32 +8,41 @@ namespace kx51 {
 
 FrameLink::FrameLink(QObject *parent) : FrameLink(systemClock(), parent) {}
 
-FrameLink::FrameLink(Clock &clock, QObject *parent)
-    : QObject(parent),
-      clock_(clock),
-      // A timer that fires early or late would split or join bursts that
-      // are about 100 ms apart at random: the system clock's are precise.
-      quietTimer_(clock.makeTimer(this, QStringLiteral("Timer1"), 100)),
-      port_(new SerialLine(this)),
-      line_(nullptr)
+FrameLink::FrameLink(Clock &clock, QObject *parent) : QObject(parent), clock_(clock), quietTimer_(nullptr)
 {
-    connect(quietTimer_, &ClockTimer::timeout, this, [this] { endFrame(FrameEnd::Quiet); });
-    setLine(nullptr);
+    // A timer that fires early or late would split or join bursts that are
+    // about 100 ms apart at random: the system clock's are precise.
+    useQuietTimer(clock.makeTimer(this, QStringLiteral("quietTimer"), profile_.quietMs));
 }
 
-void FrameLink::setLine(Line *line)
+void FrameLink::useQuietTimer(ClockTimer *timer)
+{
+    if (quietTimer_) {
+        quietTimer_->stop();
+        disconnect(quietConnection_);
+    }
+    quietTimer_ = timer;
+    quietTimer_->setInterval(profile_.quietMs);
+    quietConnection_ = connect(quietTimer_, &ClockTimer::timeout, this, [this] { endFrame(FrameEnd::Quiet); });
+}
+
+void FrameLink::setLine(Line *line, const LineProfile &profile)
 {
     clear();
     disconnect(readyConnection_);
     disconnect(lostConnection_);
-    line_ = line ? line : port_;
-    readyConnection_ = connect(line_, &Line::readyRead, this, &FrameLink::ComTR);
-    lostConnection_ = connect(line_, &Line::lost, this, &FrameLink::lost);
+    line_ = line;
+    profile_ = profile;
+    quietTimer_->setInterval(profile.quietMs);
+    if (!line)
+        return;
+    readyConnection_ = connect(line, &Line::readyRead, this, &FrameLink::ComTR);
+    lostConnection_ = connect(line, &Line::lost, this, &FrameLink::lost);
 }
 
 bool FrameLink::SendFrame(const QByteArray &frame)
 {
-    if (!line_->write(frame))
+    if (!line_ || !line_->write(frame))
         return false;
     emit frameSent(frame);
     return true;
@@ -41,6 +50,8 @@ bool FrameLink::SendFrame(const QByteArray &frame)
 
 void FrameLink::ComTR()
 {
+    if (!line_)
+        return;
     // One read per chunk instead of one per byte: the result is the same,
     // since the quiet time restarts after the last byte of the chunk.
     char chunk[4096];
@@ -53,7 +64,8 @@ void FrameLink::ComTR()
         if (n <= 0)
             break;
         quietTimer_->stop();
-        if (lengthAware_)
+        lastByteMs_ = clock_.nowMs();
+        if (profile_.endsAtLength)
             gatherAnswers(chunk, n);
         else
             gatherBytes(RxBuf, RxPos, chunk, n);
@@ -91,7 +103,7 @@ void FrameLink::endFrame(FrameEnd end)
         return;
     const QByteArray frame(reinterpret_cast<const char *>(RxBuf.data()), RxPos);
     RxPos = 0;
-    held_.append(frame);
+    held_.append({frame, lastByteMs_});
     emit frameEnded(frame, end);
     if (!handing_)
         handOver();
@@ -100,8 +112,10 @@ void FrameLink::endFrame(FrameEnd end)
 void FrameLink::handOver()
 {
     handing_ = true;
-    while (!held_.isEmpty())
-        emit frameGathered(held_.takeFirst());
+    while (!held_.isEmpty()) {
+        const Gathered g = held_.takeFirst();
+        emit frameGathered(g.frame, g.lastByteMs);
+    }
     handing_ = false;
 }
 

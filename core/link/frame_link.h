@@ -1,8 +1,11 @@
-// The frame link: sends a built request, gathers received bytes until the
-// line has been quiet for 100 ms, and hands over each gathered frame with
-// exactly the bytes that arrived (at most 101: further bytes of one burst
-// overwrite the last place). Checking and dispatching a frame is the
-// exchange engine's business.
+// The frame link: sends a built request, gathers received bytes into frames
+// as the line's profile says (by quiet time; a whole answer by its length
+// where the profile asks), and hands over each gathered frame with exactly
+// the bytes that arrived (at most 101: further bytes of one burst overwrite
+// the last place) and the time of its last byte. Checking and dispatching a
+// frame is the exchange engine's business.
+//
+// The link runs on whatever line the opener hands it, and owns none.
 //
 // A frame that completes while the previous one is still being handled (a
 // handler waiting on a message box runs the event loop) is held back and
@@ -10,13 +13,15 @@
 #pragma once
 
 #include "core/link/clock.h"
+#include "core/link/line.h"
+#include "core/link/line_profile.h"
 #include "core/link/rx_gather.h"
-#include "core/link/serial_line.h"
 #include "core/protocol/frame.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <array>
 
 namespace kx51 {
@@ -33,7 +38,7 @@ public:
     // What ended a received frame.
     enum class FrameEnd {
         Quiet,        // the line was quiet for the quiet time
-        WholeAnswer,  // its last byte made it a whole answer (length-aware)
+        WholeAnswer,  // its last byte made it a whole answer (the profile's endsAtLength)
     };
     Q_ENUM(FrameEnd)
 
@@ -42,21 +47,18 @@ public:
 
     Clock &clock() const { return clock_; }
 
-    // The serial line the link owns.
-    SerialLine *port() const { return port_; }
-    // The line in use: the serial line unless another was set.
+    // The line in use; nullptr before one is set.
     Line *line() const { return line_; }
-    // Uses another line from now on (nullptr: the serial line again). The
-    // link does not own it; bytes gathered so far are forgotten.
-    void setLine(Line *line);
+    const LineProfile &profile() const { return profile_; }
+    int quietMs() const { return profile_.quietMs; }
+    // Runs on this line, as the profile says, from now on (set by the
+    // opener). The link does not own the line; bytes gathered so far are
+    // forgotten.
+    void setLine(Line *line, const LineProfile &profile);
 
-    // Gathering by quiet time (the default, 100 ms). With lengthAware on, a
-    // frame that is a whole answer is handed over the moment its last byte
-    // is in (bytes after it begin the next frame), and the quiet time only
-    // ends frames that arrive cut.
-    void setQuietMs(int ms) { quietTimer_->setInterval(ms); }
-    int quietMs() const { return quietTimer_->interval(); }
-    void setLengthAware(bool on) { lengthAware_ = on; }
+    // Ends frames by this timer instead of one of its own: for a window whose
+    // contract names the quiet timer. It must live as long as the link.
+    void useQuietTimer(ClockTimer *timer);
 
     // Sends the frame as one block; true when it left whole (and then
     // frameSent tells whoever keeps a record of the line).
@@ -67,7 +69,8 @@ public:
     void clear();
 
 signals:
-    void frameGathered(const QByteArray &frame);
+    // `lastByteMs`: when the frame's last byte arrived, on the link's clock.
+    void frameGathered(const QByteArray &frame, qint64 lastByteMs);
     void frameSent(const QByteArray &frame);
     // For a record of the line: every received frame at the moment it ends,
     // with what ended it, even while frameGathered is held back. Unheard,
@@ -77,19 +80,25 @@ signals:
     void lost(const QString &reason);
 
 private:
+    struct Gathered {
+        QByteArray frame;
+        qint64 lastByteMs;
+    };
+
     void gatherAnswers(const char *bytes, qint64 count);
     void endFrame(FrameEnd end);
     void handOver();
 
     Clock &clock_;
-    ClockTimer *quietTimer_;  // "Timer1"
-    SerialLine *port_;
-    Line *line_;
+    ClockTimer *quietTimer_;
+    QPointer<Line> line_;
+    LineProfile profile_;
     QMetaObject::Connection readyConnection_;
     QMetaObject::Connection lostConnection_;
-    bool lengthAware_ = false;
+    QMetaObject::Connection quietConnection_;
+    qint64 lastByteMs_ = 0;
     bool handing_ = false;
-    QList<QByteArray> held_;
+    QList<Gathered> held_;
 };
 
 }  // namespace kx51

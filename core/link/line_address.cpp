@@ -100,8 +100,14 @@ std::optional<LineAddress> parseLineAddress(const QString &text, QString *error)
 
     const QUrlQuery query(options);
     for (const auto &[key, value] : query.queryItems()) {
+        if (key == QLatin1String("pace")) {
+            if (value != QLatin1String("fast") && value != QLatin1String("normal"))
+                return refuse(error, bad + NetworkTexts::tr("pace 应为 fast 或 normal。"));
+            a.fastPace = value == QLatin1String("fast");
+            continue;
+        }
         if (key != QLatin1String("quiet"))
-            return refuse(error, bad + NetworkTexts::tr("未知的选项 %1（只有 quiet=毫秒）。").arg(key));
+            return refuse(error, bad + NetworkTexts::tr("未知的选项 %1（只有 quiet=毫秒 和 pace=fast）。").arg(key));
         bool ok = false;
         const int ms = value.toInt(&ok);
         if (!ok || ms < 1 || ms > MaxQuietMs)

@@ -9,6 +9,9 @@
 //   tcp://host:4001?quiet=300     the quiet time that ends a cut frame, in
 //                                 ms, for a line whose bytes arrive in
 //                                 bursts with long gaps (a WAN, a 4G link)
+//   tcp://host:4001?pace=fast     the next request follows an answer after
+//                                 the step's own pause, not the module's pace
+//                                 (options join with "&")
 #pragma once
 
 #include <QString>
@@ -31,6 +34,7 @@ struct LineAddress {
     QString host;    // network: a name or an IP address, without brackets
     quint16 port = 0;
     int quietMs = DefaultNetworkQuietMs;
+    bool fastPace = false;  // the user chose the fast pace for this line
 
     bool isNetwork() const { return kind != Kind::Serial; }
     // "tcp://host:port" without options; the path for a serial port.

@@ -32,7 +32,7 @@ QString telnetOnRawLineReason() { return NetworkTexts::tr("服务器发来了 Te
 
 NetworkLine::NetworkLine(QObject *parent) : Line(parent), socket_(new QTcpSocket(this))
 {
-    qRegisterMetaType<NetworkOpenResult>();
+    qRegisterMetaType<LineFailure>();
     openTimer_.setSingleShot(true);
     connect(&openTimer_, &QTimer::timeout, this, &NetworkLine::onOpenTimeout);
     connect(socket_, &QTcpSocket::connected, this, &NetworkLine::onConnected);
@@ -60,6 +60,7 @@ void NetworkLine::open(const LineAddress &address, int timeoutMs)
 {
     close();
     address_ = address;
+    timeoutMs_ = timeoutMs;
     opening_ = true;
     openTimer_.start(timeoutMs);
     socket_->connectToHost(address.host, address.port);
@@ -229,7 +230,7 @@ void NetworkLine::refuseTelnet()
     if (!announced_) {
         // Nobody has heard of the open yet: it failed.
         close();
-        later([this] { emit openFailed({NetworkFailure::TelnetOnRawLine, {}}); });
+        later([this] { emit openFailed({LineFailure::TelnetOnRawLine, {}}); });
         return;
     }
     loseLine(telnetOnRawLineReason());
@@ -255,7 +256,7 @@ void NetworkLine::takeTelnet(QByteArrayView bytes)
     if (opening_) {
         keepFirstWords(lineDataFrom < 0 ? data_ : data_.left(lineDataFrom));
         if (refused) {
-            finishOpen({NetworkFailure::SettingsRefused, comPort_.refusal()});
+            finishOpen({LineFailure::SettingsRefused, comPort_.refusal()});
             return;
         }
         if (lineDataFrom >= 0)
@@ -273,19 +274,19 @@ void NetworkLine::onError(QAbstractSocket::SocketError error)
     if (opening_) {
         switch (error) {
         case QAbstractSocket::HostNotFoundError:
-            finishOpen({NetworkFailure::NameNotFound, socket_->errorString()});
+            finishOpen({LineFailure::NameNotFound, socket_->errorString()});
             return;
         case QAbstractSocket::ConnectionRefusedError:
-            finishOpen({NetworkFailure::Refused, socket_->errorString()});
+            finishOpen({LineFailure::Refused, socket_->errorString()});
             return;
         case QAbstractSocket::RemoteHostClosedError:
-            finishOpen({NetworkFailure::ClosedByServer, serverWords()});
+            finishOpen({LineFailure::ClosedByServer, serverWords()});
             return;
         case QAbstractSocket::SocketTimeoutError:
-            finishOpen({NetworkFailure::TimedOut, socket_->errorString()});
+            finishOpen({LineFailure::TimedOut, socket_->errorString()});
             return;
         default:
-            finishOpen({NetworkFailure::Other, socket_->errorString()});
+            finishOpen({LineFailure::Other, socket_->errorString()});
             return;
         }
     }
@@ -304,14 +305,14 @@ void NetworkLine::onOpenTimeout()
     if (!opening_)
         return;
     const bool connected = socket_->state() == QAbstractSocket::ConnectedState;
-    finishOpen({connected ? NetworkFailure::SettingsUnanswered : NetworkFailure::TimedOut, {}});
+    finishOpen({connected ? LineFailure::SettingsUnanswered : LineFailure::TimedOut, {}});
 }
 
-void NetworkLine::finishOpen(const NetworkOpenResult &result)
+void NetworkLine::finishOpen(LineFailure failure)
 {
     opening_ = false;
     openTimer_.stop();
-    if (result.ok()) {
+    if (failure.ok()) {
         open_ = true;
         firstWords_.clear();
         later([this] {
@@ -320,8 +321,10 @@ void NetworkLine::finishOpen(const NetworkOpenResult &result)
         });
         return;
     }
+    if (failure.kind == LineFailure::TimedOut || failure.kind == LineFailure::SettingsUnanswered)
+        failure.waitedMs = timeoutMs_;
     close();
-    later([this, result] { emit openFailed(result); });
+    later([this, failure] { emit openFailed(failure); });
 }
 
 void NetworkLine::loseLine(const QString &reason)

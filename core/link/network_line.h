@@ -29,6 +29,7 @@
 
 #include "core/link/line.h"
 #include "core/link/line_address.h"
+#include "core/link/line_failure.h"
 #include "core/link/telnet.h"
 
 #include <QAbstractSocket>
@@ -38,24 +39,6 @@
 class QTcpSocket;
 
 namespace kx51 {
-
-enum class NetworkFailure {
-    None,
-    NameNotFound,        // the host name does not resolve
-    Refused,             // nothing listens on that port
-    TimedOut,            // no answer to the connection in time
-    ClosedByServer,      // accepted, then closed (another client holds the port)
-    SettingsRefused,     // the server refused or changed the line settings
-    SettingsUnanswered,  // connected, but no answer to the settings in time
-    TelnetOnRawLine,     // tcp:// to a port that speaks Telnet (rfc2217:// is meant)
-    Other,
-};
-
-struct NetworkOpenResult {
-    NetworkFailure failure = NetworkFailure::None;
-    QString detail;  // the system's text, the server's words or what it refused
-    bool ok() const { return failure == NetworkFailure::None; }
-};
 
 class NetworkLine : public Line {
     Q_OBJECT
@@ -92,7 +75,7 @@ public:
 
 signals:
     void opened();
-    void openFailed(const kx51::NetworkOpenResult &result);
+    void openFailed(const kx51::LineFailure &failure);
 
 private:
     void onConnected();
@@ -103,7 +86,7 @@ private:
     void refuseTelnet();
     void onError(QAbstractSocket::SocketError error);
     void onOpenTimeout();
-    void finishOpen(const NetworkOpenResult &result);
+    void finishOpen(LineFailure failure);
     void loseLine(const QString &reason);
     void later(const std::function<void()> &signal);
     void sendRaw(const QByteArray &bytes);
@@ -116,6 +99,7 @@ private:
     QTimer openTimer_;
     QTimer paceTimer_;
     LineAddress address_;
+    int timeoutMs_ = DefaultNetworkOpenTimeoutMs;
     telnet::Parser parser_;
     telnet::ComPortClient comPort_;
     QByteArray inbox_;
@@ -146,5 +130,3 @@ QString serverClosedReason();
 QString telnetOnRawLineReason();
 
 }  // namespace kx51
-
-Q_DECLARE_METATYPE(kx51::NetworkOpenResult)

@@ -1,6 +1,6 @@
 #include "core/link/port_doctor.h"
 
-#include "core/link/open_failure_text.h"
+#include "core/link/port_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,19 +176,19 @@ QList<Holder> holdersOf(const QString &device, const QString &procFolder, int ow
     return holders;
 }
 
-QString diagnoseOpenFailure(const OpenResult &result, const QString &path, bool listed, const SystemFacts &facts)
+QString diagnoseOpenFailure(const LineFailure &failure, const QString &path, bool listed, const SystemFacts &facts)
 {
-    switch (result.failure) {
-    case OpenFailure::None: return {};
-    case OpenFailure::Busy: return busyText(path, facts);
-    case OpenFailure::NoSuchPort:
+    switch (failure.kind) {
+    case LineFailure::None: return {};
+    case LineFailure::Busy: return busyText(path, facts);
+    case LineFailure::NoSuchPort:
         if (listed)
             return text::noSuchPort()
                 + PortTexts::tr("\n%1 在列出之后已不存在：设备可能已被拔出。请重新插上后再选择它。").arg(path);
         return text::noSuchPort();
-    case OpenFailure::PermissionDenied: return permissionText(path, facts);
-    case OpenFailure::NotASerialPort: return text::notASerialPort(path, result.systemText);
-    case OpenFailure::Other: return text::portOpenFailed(path, result.systemText);
+    case LineFailure::PermissionDenied: return permissionText(path, facts);
+    case LineFailure::NotASerialPort: return text::notASerialPort(path, failure.detail);
+    default: return text::portOpenFailed(path, failure.detail);
     }
     return {};
 }

@@ -4,7 +4,7 @@
 // device open (from /proc), whether the device is still there.
 #pragma once
 
-#include "core/link/serial_line.h"
+#include "core/link/line_failure.h"
 
 #include <QList>
 #include <QString>
@@ -41,10 +41,10 @@ struct Holder {
 // line and is not the holder of its slave, even with the slave open too.
 QList<Holder> holdersOf(const QString &device, const QString &procFolder, int ownPid);
 
-// The message for a failed open of `path`, with the cause the system shows;
-// empty when the open succeeded. `listed`: the path came from the port
-// scan (so a missing device has gone since).
-QString diagnoseOpenFailure(const OpenResult &result, const QString &path, bool listed,
+// The message for a failed open of the serial port `path`, with the cause
+// the system shows; empty when the open succeeded. `listed`: the path came
+// from the port scan (so a missing device has gone since).
+QString diagnoseOpenFailure(const LineFailure &failure, const QString &path, bool listed,
                             const SystemFacts &facts = SystemFacts::live());
 
 }  // namespace kx51

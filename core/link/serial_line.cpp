@@ -1,6 +1,6 @@
 #include "core/link/serial_line.h"
 
-#include "core/link/open_failure_text.h"
+#include "core/link/port_text.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -16,7 +16,7 @@ SerialLine::SerialLine(QObject *parent) : Line(parent), port_(new QSerialPort(th
     connect(port_, &QSerialPort::errorOccurred, this, &SerialLine::onError);
 }
 
-OpenResult SerialLine::open(const QString &path)
+LineFailure SerialLine::open(const QString &path, const LineProfile &profile)
 {
     close();
     path_ = path;
@@ -31,11 +31,11 @@ OpenResult SerialLine::open(const QString &path)
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);
     port_->setStopBits(QSerialPort::OneStop);
-    port_->setFlowControl(QSerialPort::NoFlowControl);
+    port_->setFlowControl(profile.flowControl ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
     if (!port_->open(QIODevice::ReadWrite)) {
-        const OpenResult result = classifyOpenFailure(path, port_->error(), port_->errorString());
+        const LineFailure failure = classifyOpenFailure(path, port_->error(), port_->errorString());
         port_->clearError();
-        return result;
+        return failure;
     }
     open_ = true;
     ++opened_;
@@ -93,25 +93,25 @@ bool isCharacterDevice(const QByteArray &path)
 }
 }  // namespace
 
-OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
-                               const QString &systemText)
+LineFailure classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
+                                const QString &systemText)
 {
-    OpenResult r;
-    r.systemText = systemText;
+    LineFailure r;
+    r.detail = systemText;
     const QByteArray local = QFileInfo(path).absoluteFilePath().toLocal8Bit();
     if (error == QSerialPort::DeviceNotFoundError || !QFileInfo::exists(path)) {
-        r.failure = OpenFailure::NoSuchPort;
+        r.kind = LineFailure::NoSuchPort;
     } else if (error == QSerialPort::PermissionError) {
         // The port layer reports a lock held by another program and a
         // device we may not open alike; the device's access bits tell which.
         const bool mayOpen = ::access(local.constData(), R_OK | W_OK) == 0;
-        r.failure = mayOpen ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+        r.kind = mayOpen ? LineFailure::Busy : LineFailure::PermissionDenied;
     } else if (!isCharacterDevice(local) || systemText == QString::fromLocal8Bit(std::strerror(ENOTTY))) {
         // The port layer's terminal settings fail on anything but a
         // terminal ("Inappropriate ioctl for device").
-        r.failure = OpenFailure::NotASerialPort;
+        r.kind = LineFailure::NotASerialPort;
     } else {
-        r.failure = OpenFailure::Other;
+        r.kind = LineFailure::Other;
     }
     return r;
 }

@@ -1,6 +1,7 @@
-// The serial line to the module: one port opened by its device path with the
-// module's fixed settings (9600 8N1, no flow control), locked by the device
-// the path resolves to.
+// The serial line to the module on this platform: one port opened by its
+// device path with the module's fixed settings (9600 8N1, and the profile's
+// flow control: none), locked by the device the path resolves to. Lines are
+// opened through LineOpener; only it and the tests of this class make one.
 //
 // After a successful open, the first real error (an unplugged adapter, a pty
 // whose other end closed) closes the port at once and is reported once by
@@ -8,33 +9,20 @@
 #pragma once
 
 #include "core/link/line.h"
+#include "core/link/line_failure.h"
+#include "core/link/line_profile.h"
 
 #include <QSerialPort>
 #include <QString>
 
 namespace kx51 {
 
-enum class OpenFailure {
-    None,
-    Busy,              // held by another program
-    NoSuchPort,
-    PermissionDenied,  // the user may not open the device
-    NotASerialPort,    // a file, a folder or a device that is no terminal
-    Other,
-};
-
-struct OpenResult {
-    OpenFailure failure = OpenFailure::None;
-    QString systemText;  // the system's own description of the failure
-    bool ok() const { return failure == OpenFailure::None; }
-};
-
 class SerialLine : public Line {
     Q_OBJECT
 public:
     explicit SerialLine(QObject *parent = nullptr);
 
-    OpenResult open(const QString &path);
+    LineFailure open(const QString &path, const LineProfile &profile = {});
     void close() override;
     bool isOpen() const override;
     QString path() const;
@@ -56,7 +44,7 @@ private:
 };
 
 // Sorts an open failure by kind from the port's error and the device path.
-OpenResult classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
-                               const QString &systemText);
+LineFailure classifyOpenFailure(const QString &path, QSerialPort::SerialPortError error,
+                                const QString &systemText);
 
 }  // namespace kx51

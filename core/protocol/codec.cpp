@@ -380,32 +380,37 @@ using S = Selector;
 // selector is ten bytes.
 const Codec Codecs[] = {
     // The factory reset is the bare command: nine bytes, no op code.
-    {{Cmd::FactoryReset, "FactoryReset", 0, 0, P - 1, 0, S::None, false}, none, nullptr, nullptr, nullptr, nullptr},
-    {{Cmd::PWS, "PWS", Q, P, P + 2 * PasswordChars, P + 2 * PasswordChars, S::None, false},
+    {{Cmd::FactoryReset, "FactoryReset", 0, 0, P - 1, 0, S::None, false, true},
+     none, nullptr, nullptr, nullptr, nullptr},
+    {{Cmd::PWS, "PWS", Q, P, P + 2 * PasswordChars, P + 2 * PasswordChars, S::None, false, true},
      none, nullptr, nullptr, pwsAnswer, pwsReadAnswer},
-    {{Cmd::TelNum, "TelNum", Q, P + 1, P + 1 + PhoneDigits, P + 7, S::Slot, false},
+    {{Cmd::TelNum, "TelNum", Q, P + 1, P + 1 + PhoneDigits, P + 7, S::Slot, false, true},
      telNumFields, telNumSet, telNumReadSet, telNumAnswer, telNumReadAnswer},
-    {{Cmd::Alarm, "Alarm", Q, P, P + 3, P + 2, S::None, true},
+    {{Cmd::Alarm, "Alarm", Q, P, P + 3, P + 2, S::None, true, true},
      alarmFields, alarmSet, alarmReadSet, alarmAnswer, alarmReadAnswer},
-    {{Cmd::AlarmMsg, "AlarmMsg", Q, P + 1, P + 2 + 2 * AlarmTextChars, P + 1 + 2 * AnswerTextChars, S::Channel, true},
+    {{Cmd::AlarmMsg, "AlarmMsg", Q, P + 1, P + 2 + 2 * AlarmTextChars, P + 1 + 2 * AnswerTextChars, S::Channel, true,
+      true},
      alarmMsgFields, alarmMsgSet, alarmMsgReadSet, alarmMsgAnswer, alarmMsgReadAnswer},
-    {{Cmd::MsgSend, "MsgSend", Q, P + 1, P + 4, P + 4, S::Channel, true},
+    {{Cmd::MsgSend, "MsgSend", Q, P + 1, P + 4, P + 4, S::Channel, true, true},
      msgSendFields, msgSendSet, msgSendReadSet, msgSendAnswer, msgSendReadAnswer},
-    {{Cmd::MsgV, "MsgV", Q, P, P + 2 + 2 * ThresholdCount, P + 1 + ThresholdCount, S::None, true},
+    {{Cmd::MsgV, "MsgV", Q, P, P + 2 + 2 * ThresholdCount, P + 1 + ThresholdCount, S::None, true, true},
      [](int) { return levelsAndThresholds(); }, msgVSet, msgVReadSet, msgVAnswer, msgVReadAnswer},
-    {{Cmd::OpenChSend, "OpenChSend", Q, P, P + 4, P + ChannelCount, S::None, true},
+    {{Cmd::OpenChSend, "OpenChSend", Q, P, P + 4, P + ChannelCount, S::None, true, true},
      [](int) { return enables(); }, openChSet, openChReadSet, openChAnswer, openChReadAnswer},
-    // The relay switch carries the relay digit in place of the op code.
-    {{Cmd::RelayCtrl, "RelayCtrl", 0, 0, P + 1, 0, S::None, false}, none, nullptr, nullptr, nullptr, nullptr},
+    // The relay switch carries the relay digit in place of the op code; a
+    // module does not keep what it switched.
+    {{Cmd::RelayCtrl, "RelayCtrl", 0, 0, P + 1, 0, S::None, false, false},
+     none, nullptr, nullptr, nullptr, nullptr},
     // The analog read carries the set requests' op code, yet only reads.
-    {{Cmd::ADRead, "ADRead", OpSet, P, 0, P + 4, S::None, false},
+    {{Cmd::ADRead, "ADRead", OpSet, P, 0, P + 4, S::None, false, false},
      none, nullptr, nullptr, adReadAnswer, adReadReadAnswer},
-    {{Cmd::WndCft, "WndCft", Q, P, P + 1, P + 1, S::None, true},
+    {{Cmd::WndCft, "WndCft", Q, P, P + 1, P + 1, S::None, true, true},
      wndCftFields, wndCftSet, wndCftReadSet, wndCftAnswer, wndCftReadAnswer},
-    {{Cmd::SoftVer, "SoftVer", Q, P, 0, P + FirmwareChars, S::None, false},
+    {{Cmd::SoftVer, "SoftVer", Q, P, 0, P + FirmwareChars, S::None, false, false},
      none, nullptr, nullptr, softVerAnswer, softVerReadAnswer},
-    {{Cmd::IORead, "IORead", Q, P, 0, P + 4, S::None, false}, none, nullptr, nullptr, ioReadAnswer, ioReadReadAnswer},
-    {{Cmd::TimeDelayRead, "TimeDelay", Q, P, P + 1, P + 1, S::None, true},
+    {{Cmd::IORead, "IORead", Q, P, 0, P + 4, S::None, false, false},
+     none, nullptr, nullptr, ioReadAnswer, ioReadReadAnswer},
+    {{Cmd::TimeDelayRead, "TimeDelay", Q, P, P + 1, P + 1, S::None, true, true},
      delayFields, delaySet, delayReadSet, delayAnswer, delayReadAnswer},
 };
 
@@ -467,56 +472,85 @@ std::optional<int> requestLength(quint8 cmd, quint8 op)
     return std::nullopt;
 }
 
-QByteArray queryFrame(Cmd cmd, int selector)
+bool ToolRequest::changesModule() const { return kind != Request::Query && !isEmpty() && entry(cmd).changesModule; }
+
+ToolRequest query(Cmd cmd, int selector)
 {
     const Entry &e = entry(cmd);
     Q_ASSERT(e.queryLength > 0);
-    QByteArray f = frameStart(cmd, e.queryOp);
+    ToolRequest r{Request::Query, cmd, -1, {}, frameStart(cmd, e.queryOp)};
     if (e.selector != Selector::None) {
         const auto byte = selectorByte(e.selector, selector);
         Q_ASSERT(byte);
-        put(f, byte.value_or(0));
+        put(r.bytes, byte.value_or(0));
+        r.selector = selector;
     }
-    return f;
+    r.fields = carriedFields(cmd, r.selector);
+    return r;
 }
 
-std::optional<QByteArray> setFrame(Cmd cmd, const ModuleConfig &values, int selector)
+std::optional<ToolRequest> set(Cmd cmd, const ModuleConfig &values, int selector)
 {
     const Codec &c = codecOf(cmd);
     if (!c.putSet)
         return std::nullopt;
-    QByteArray f = frameStart(cmd, OpSet);
+    ToolRequest r{Request::Set, cmd, -1, {}, frameStart(cmd, OpSet)};
     if (c.entry.selector != Selector::None) {
         const auto byte = selectorByte(c.entry.selector, selector);
         if (!byte)
             return std::nullopt;
-        put(f, *byte);
+        put(r.bytes, *byte);
+        r.selector = selector;
     }
-    if (!c.putSet(f, values, selector))
+    if (!c.putSet(r.bytes, values, selector))
         return std::nullopt;
-    Q_ASSERT(f.size() == c.entry.setLength);
-    return f;
+    Q_ASSERT(r.bytes.size() == c.entry.setLength);
+    r.fields = c.fields(r.selector);
+    return r;
 }
 
-std::optional<QByteArray> passwordSetFrame(const QString &password)
+std::optional<ToolRequest> passwordSet(const QString &password)
 {
     if (password.size() != PasswordChars)
         return std::nullopt;
-    QByteArray f = frameStart(Cmd::PWS, OpSet);
+    ToolRequest r{Request::PasswordSet, Cmd::PWS, -1, {}, frameStart(Cmd::PWS, OpSet)};
     for (QChar c : password)
-        putWide(f, c);
-    return f;
+        putWide(r.bytes, c);
+    return r;
 }
 
-QByteArray relayFrame(int relay, bool on)
+ToolRequest relaySwitch(int relay, bool on)
 {
-    QByteArray f = frameStart(Cmd::RelayCtrl, std::nullopt);
-    put(f, '0' + relay);
-    put(f, on ? '_' : 'Q');
-    return f;
+    ToolRequest r{Request::RelaySwitch, Cmd::RelayCtrl, -1, {}, frameStart(Cmd::RelayCtrl, std::nullopt)};
+    put(r.bytes, '0' + relay);
+    put(r.bytes, on ? '_' : 'Q');
+    return r;
 }
 
-QByteArray factoryResetFrame() { return frameStart(Cmd::FactoryReset, std::nullopt); }
+ToolRequest factoryReset()
+{
+    return {Request::FactoryReset, Cmd::FactoryReset, -1, {}, frameStart(Cmd::FactoryReset, std::nullopt)};
+}
+
+namespace {
+std::optional<QByteArray> bytesOf(const std::optional<ToolRequest> &r)
+{
+    return r ? std::optional(r->bytes) : std::nullopt;
+}
+}  // namespace
+
+QByteArray queryFrame(Cmd cmd, int selector) { return query(cmd, selector).bytes; }
+
+std::optional<QByteArray> setFrame(Cmd cmd, const ModuleConfig &values, int selector)
+{
+    return bytesOf(set(cmd, values, selector));
+}
+
+std::optional<QByteArray> passwordSetFrame(const QString &password) { return bytesOf(passwordSet(password)); }
+
+QByteArray relayFrame(int relay, bool on) { return relaySwitch(relay, on).bytes; }
+
+QByteArray factoryResetFrame() { return factoryReset().bytes; }
 
 std::optional<Request> readRequest(QByteArrayView f)
 {

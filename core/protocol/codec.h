@@ -34,6 +34,7 @@ struct Entry {
     int answerLength;     // bytes of the answer; 0: never answered
     Selector selector;
     bool advancesQuery;   // its answer moves the query on
+    bool changesModule;   // a request of it other than the query changes what the module keeps
 };
 
 // The entry of a command code; nullptr for a code no command has (14 and up).
@@ -51,25 +52,9 @@ FieldSet carriedFields(Cmd cmd, int selector = 0);
 // their length whatever byte 9 holds.
 std::optional<int> requestLength(quint8 cmd, quint8 op);
 
-// ---- Tool side: requests ----
+// ---- Requests ----
 
-// The request that reads a command (the queries and the analog read), for
-// the channel or phone `selector` names where the command has a selector.
-QByteArray queryFrame(Cmd cmd, int selector = -1);
-// The set request of a setting: the fields carriedFields(cmd, selector)
-// with their values from `values`. A number outside what a set request can
-// carry goes out as the nearest it can; an alarm text is filled with
-// spaces or cut to twenty characters. nullopt for a command without such a
-// request, or a phone number that is not eleven decimal digits.
-std::optional<QByteArray> setFrame(Cmd cmd, const ModuleConfig &values, int selector = -1);
-// The password set request; nullopt unless exactly two UTF-16 units.
-std::optional<QByteArray> passwordSetFrame(const QString &password);
-// Relay 1..3 on or off.
-QByteArray relayFrame(int relay, bool on);
-QByteArray factoryResetFrame();
-
-// ---- Module side: requests ----
-
+// What a request asks, as a module reads it.
 struct Request {
     enum Kind : quint8 { Query, Set, PasswordSet, RelaySwitch, FactoryReset };
     Kind kind = Query;
@@ -81,6 +66,49 @@ struct Request {
     int relay = 0;         // RelaySwitch: 1..3
     bool on = false;       // RelaySwitch
 };
+
+// ---- Tool side: requests ----
+
+// A request as the tool builds it: what it asks, typed, and the bytes that
+// go out. A step of a plan holds one; an empty one sends nothing.
+struct ToolRequest {
+    Request::Kind kind = Request::Query;
+    Cmd cmd = Cmd::Alarm;
+    int selector = -1;   // the channel or phone it names; -1 for none
+    FieldSet fields;     // Set: the fields it carries; Query: those its answer carries
+    QByteArray bytes;
+
+    bool isEmpty() const { return bytes.isEmpty(); }
+    // A module that takes it keeps something new (the table's word for its
+    // command): a set request of a setting, a phone number or the password,
+    // or a factory reset; not a read, nor a relay switch.
+    bool changesModule() const;
+    bool operator==(const ToolRequest &) const = default;
+};
+
+// The request that reads a command (the queries and the analog read), for
+// the channel or phone `selector` names where the command has a selector.
+ToolRequest query(Cmd cmd, int selector = -1);
+// The set request of a setting: the fields carriedFields(cmd, selector)
+// with their values from `values`. A number outside what a set request can
+// carry goes out as the nearest it can; an alarm text is filled with
+// spaces or cut to twenty characters. nullopt for a command without such a
+// request, or a phone number that is not eleven decimal digits.
+std::optional<ToolRequest> set(Cmd cmd, const ModuleConfig &values, int selector = -1);
+// The password set request; nullopt unless exactly two UTF-16 units.
+std::optional<ToolRequest> passwordSet(const QString &password);
+// Relay 1..3 on or off.
+ToolRequest relaySwitch(int relay, bool on);
+ToolRequest factoryReset();
+
+// Their bytes alone.
+QByteArray queryFrame(Cmd cmd, int selector = -1);
+std::optional<QByteArray> setFrame(Cmd cmd, const ModuleConfig &values, int selector = -1);
+std::optional<QByteArray> passwordSetFrame(const QString &password);
+QByteArray relayFrame(int relay, bool on);
+QByteArray factoryResetFrame();
+
+// ---- Module side: requests ----
 
 // A whole request as a module reads it: the head, a known command and op
 // code, exactly its length, a selector that names something and every value

@@ -40,7 +40,7 @@ void ModuleMemory::runStarted(const exchange::Plan &plan)
 void ModuleMemory::stepDone(int index)
 {
     const exchange::Step &step = engine_.plan().steps[index];
-    if (step.request == codec::factoryResetFrame()) {
+    if (step.request.kind == codec::Request::FactoryReset) {
         // Whatever the module held is gone, and so is every value the
         // windows showed as its own; what it holds now is read anew.
         model_.moduleReset();
@@ -49,7 +49,7 @@ void ModuleMemory::stepDone(int index)
     if (!exchange::setsFields(step))
         return;
     // What the module now holds is what it reads from the frame.
-    if (const auto sent = codec::readRequest(step.request); sent && sent->kind == codec::Request::Set)
+    if (const auto sent = codec::readRequest(step.request.bytes); sent && sent->kind == codec::Request::Set)
         model_.moduleWritten(sent->values, sent->fields);
 }
 

@@ -1,7 +1,6 @@
 #include "gui/kit/messages.h"
 
-#include "core/link/network_text.h"
-#include "core/link/open_failure_text.h"
+#include "core/link/line_failure_text.h"
 
 #include <QCoreApplication>
 

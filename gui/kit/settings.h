@@ -11,6 +11,8 @@ inline constexpr char ReadBack[] = "write/readBack";  // bool: read back after "
 inline constexpr char Language[] = "ui/language";     // "zh" (default) or "en"
 // QStringList: network addresses that opened, the most recent first
 inline constexpr char RecentAddresses[] = "network/recentAddresses";
+// QStringList: the lines (addresses or device paths) last connected at the fast pace
+inline constexpr char FastPaceLines[] = "line/fastPace";
 }  // namespace setting
 
 inline QSettings appSettings()

@@ -4,9 +4,10 @@
 //
 // Each button sends one request and does not wait for an answer; the
 // answer handlers fill the displays whenever an answer comes. Some buttons
-// lock the window for a fixed time instead: 200 ms (the engine's Timer4),
-// or 1000 ms after a factory reset (Timer3). Once a request has left (and
-// its lock has passed), the window's notice line says so: "已发送：继电器2开".
+// lock the window for a fixed time instead: 200 ms (the main window's
+// Timer4), or 1000 ms after a factory reset (Timer3). Once a request has
+// left (and its lock has passed), the window's notice line says so:
+// "已发送：继电器2开".
 #pragma once
 
 #include "gui/kit/engine_run.h"

@@ -1,8 +1,6 @@
 #include "gui/sheet/read_back.h"
 
-#include "core/config/from_answers.h"
 #include "core/config/read_back.h"
-#include "core/exchange/plans.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/write_notice.h"
@@ -25,21 +23,22 @@ ModuleConfig asKept(ModuleConfig config)
 }  // namespace
 
 ReadBack::ReadBack(SheetModel &model, QWidget *window, Engine &engine, Busy &busy, QObject *parent)
-    : QObject(parent), model_(model), window_(window), busy_(busy), run_(engine, this)
+    : QObject(parent), model_(model), window_(window), engine_(engine), busy_(busy)
 {
-    connect(&run_, &EngineRun::finished, this, &ReadBack::finished);
 }
+
+ReadBack::~ReadBack() = default;
 
 void ReadBack::start(const ModuleConfig &written, const FieldSet &sent)
 {
     written_ = written;
     sent_ = sent;
-    readBack_ = {};
-    answered_ = {};
     // A turn later: the write's run is still telling its end to the
-    // engine's other listeners, this run's among them.
+    // engine's other listeners, this reading's among them.
     QTimer::singleShot(0, this, [this] {
-        if (!run_.start(exchange::readBackPlan(sent_))) {
+        reading_ = std::make_unique<exchange::ModuleRead>(engine_, sent_);
+        connect(reading_.get(), &exchange::ModuleRead::finished, this, &ReadBack::finished);
+        if (!reading_->start()) {
             Engine::Result notRun;
             notRun.outcome = Engine::Outcome::Cancelled;
             finished(notRun);
@@ -47,18 +46,12 @@ void ReadBack::start(const ModuleConfig &written, const FieldSet &sent)
     });
 }
 
-void ReadBack::answered(const codec::Answer &answer)
-{
-    if (!run_.active())
-        return;
-    copyFields(readBack_, answer.values, answer.fields);
-    answered_.insert(answer.fields);
-}
-
 void ReadBack::finished(const Engine::Result &result)
 {
     const ModuleConfig expected = asKept(written_);
-    const FieldSet doubtful = unconfirmed(expected, readBack_, answered_, sent_);
+    const ModuleConfig readBack = reading_->config();
+    const FieldSet answered = reading_->read();
+    const FieldSet doubtful = unconfirmed(expected, readBack, answered, sent_);
     const FieldSet edited = model_.marked() & sent_;  // marked until proved
     model_.unmark(sent_ - doubtful);
     model_.showConfig(written_, doubtful);
@@ -68,7 +61,7 @@ void ReadBack::finished(const Engine::Result &result)
     // A lost line has its own message, and the sheet is gone with it.
     const bool complete = result.outcome == Engine::Outcome::Done;
     if (result.outcome != Engine::Outcome::LineLost && (!doubtful.isEmpty() || !complete))
-        ask(window_, msg::readBackUnconfirmed(doubtful, expected, readBack_, answered_, complete));
+        ask(window_, msg::readBackUnconfirmed(doubtful, expected, readBack, answered, complete));
     if (result.outcome != Engine::Outcome::LineLost)
         tellWritten(window_, edited.size(), (edited - doubtful).size());
 }

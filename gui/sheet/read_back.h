@@ -1,13 +1,15 @@
 // "写入后回读校验": after a write that ran to its end, the fields it sent are
-// read back with the query's own exchanges while the progress window stays
-// up. A field that reads back as written loses its mark. One that reads
-// back different, or that no answer carried, keeps it and shows the value
-// written (the answers have also been shown on the sheet as they came), and
-// one message lists them all.
+// read back with the query's own exchanges (exchange::ModuleRead) while the
+// progress window stays up. A field that reads back as written loses its
+// mark. One that reads back different, or that no answer carried, keeps it
+// and shows the value written (the answers have also been shown on the
+// sheet as they came), and one message lists them all.
 #pragma once
 
-#include "core/protocol/codec.h"
-#include "gui/kit/engine_run.h"
+#include "core/exchange/module_read.h"
+
+#include <QWidget>
+#include <memory>
 
 namespace kx51 {
 
@@ -18,26 +20,23 @@ class ReadBack : public QObject {
     Q_OBJECT
 public:
     ReadBack(SheetModel &model, QWidget *window, exchange::Engine &engine, Busy &busy, QObject *parent);
+    ~ReadBack() override;
 
     // Reads back `sent`, written from `written` (the sheet's values at the
     // write's start); it ends the write: the window is unlocked and the
     // progress window closed when it is done.
     void start(const ModuleConfig &written, const FieldSet &sent);
 
-    // Every answer, as the windows read it.
-    void answered(const codec::Answer &answer);
-
 private:
     void finished(const exchange::Engine::Result &result);
 
     SheetModel &model_;
     QWidget *window_;
+    exchange::Engine &engine_;
     Busy &busy_;
-    EngineRun run_;
+    std::unique_ptr<exchange::ModuleRead> reading_;
     ModuleConfig written_;
     FieldSet sent_;
-    ModuleConfig readBack_;
-    FieldSet answered_;
 };
 
 }  // namespace kx51

@@ -61,13 +61,8 @@ void WriteSequence::start()
     verifying_ = page_.ReadBackCheck->isChecked();
     edited_ = marked;
     written_ = model_.values();
-    // The first step waits what the write timer holds: 500 ms on the first
-    // run, afterwards the pause the last run's last step set.
-    const int firstPauseMs = run_.engine().paceIntervalMs(exchange::Pace::Write);
-    run_.start(exchange::writePlan(written_, marked, valueless, firstPauseMs));
+    run_.start(exchange::writePlan(written_, marked, valueless, firstPauseMs_));
 }
-
-void WriteSequence::answerRead(const codec::Answer &answer) { readBack_->answered(answer); }
 
 void WriteSequence::stepDone(int index)
 {
@@ -86,6 +81,8 @@ void WriteSequence::stepDone(int index)
 
 void WriteSequence::finished(const exchange::Engine::Result &result)
 {
+    if (result.lastPauseMs >= 0)
+        firstPauseMs_ = result.lastPauseMs;
     if (verifying_) {
         if (result.outcome == exchange::Engine::Outcome::Done && !result.sent.isEmpty()) {
             readBack_->start(written_, result.sent);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/protocol/codec.h"
+#include "core/protocol/times.h"
 #include "gui/kit/engine_run.h"
 
 namespace kx51 {
@@ -29,8 +30,6 @@ public:
 
     // The click on "设  置".
     void start();
-    // Every answer, as the windows read it (for the read-back).
-    void answerRead(const codec::Answer &answer);
 
 private:
     void stepDone(int index);
@@ -43,6 +42,9 @@ private:
     ReadBack *readBack_;
     bool verifying_ = false;  // this write is read back
     ModuleConfig written_;
+    // The pause before the first alarm text: 500 ms before the first
+    // write, then the one the last write ended on.
+    int firstPauseMs_ = times::FirstWritePauseMs;
     FieldSet edited_;  // the fields marked when the write began
 };
 

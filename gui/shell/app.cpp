@@ -29,6 +29,7 @@ App::App(const QStringList &givenPorts, const QString &stableNameFolder)
     const PortList given = makePortList({}, givenPorts);
     form1_->fillPorts(given.entries, given.selected);
     form1_->setRecentAddresses(appSettings().value(setting::RecentAddresses).toStringList());
+    form1_->setFastPaceLines(appSettings().value(setting::FastPaceLines).toStringList());
     // A moment after the first paint, so that the painted window reaches
     // the screen before the scan's 20 ms.
     ui::afterFirstPaint(form1_, [this] { QTimer::singleShot(15, this, &App::rescanPorts); });

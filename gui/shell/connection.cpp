@@ -2,9 +2,9 @@
 
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
-#include "core/link/network_line.h"
-#include "core/link/network_text.h"
-#include "core/link/open_failure_text.h"
+#include "core/link/line_failure_text.h"
+#include "core/link/line_opener.h"
+#include "core/protocol/times.h"
 #include "gui/files/module_memory.h"
 #include "gui/model/sheet_model.h"
 #include "gui/kit/busy.h"
@@ -21,6 +21,7 @@ namespace kx51 {
 namespace {
 
 constexpr int KeptAddresses = 8;
+constexpr int KeptFastLines = 32;
 
 // An address that opened is offered again in the list next time.
 void rememberAddress(const QString &address)
@@ -34,25 +35,44 @@ void rememberAddress(const QString &address)
     settings.setValue(setting::RecentAddresses, recent);
 }
 
+// The pace chosen for a line is offered again when it is chosen next time.
+void rememberPace(PortWindow &form1, const QString &line, bool fast)
+{
+    QSettings settings = appSettings();
+    const QStringList before = settings.value(setting::FastPaceLines).toStringList();
+    QStringList lines = before;
+    lines.removeAll(line);
+    if (fast)
+        lines.prepend(line);
+    while (lines.size() > KeptFastLines)
+        lines.removeLast();
+    if (lines == before)
+        return;
+    settings.setValue(setting::FastPaceLines, lines);
+    form1.setFastPaceLines(lines);
+}
+
 }  // namespace
 
-Connection::Connection(App &app) : QObject(&app), app_(app), network_(new NetworkLine(this))
+Connection::Connection(App &app) : QObject(&app), app_(app)
 {
     PortWindow *form1 = app_.form1();
     connect(form1->Command1, &QPushButton::clicked, this, &Connection::connectClicked);
     connect(form1, &PortWindow::cancelConnectingRequested, this, &Connection::cancelOpening);
-    connect(network_, &NetworkLine::opened, this, &Connection::networkOpened);
-    connect(network_, &NetworkLine::openFailed, this,
-            [this](const NetworkOpenResult &r) { networkFailed(r, network_->address()); });
 }
 
 void Connection::attach(MainWindow &main)
 {
     // The port window shows the handshake: its resend and give-up timers are its own.
-    main.engine()->lendHandshakeTimers(app_.form1(), QStringLiteral("Timer2"), QStringLiteral("Timer1"));
+    Clock &clock = main.link()->clock();
+    main.engine()->useTimers(exchange::Pace::Handshake,
+                             {.answer = clock.makeTimer(app_.form1(), QStringLiteral("Timer2"), times::ProbeResendMs),
+                              .giveUp = clock.makeTimer(app_.form1(), QStringLiteral("Timer1"), times::HandshakeGiveUpMs)});
     handshake_ = new EngineRun(*main.engine(), this);
     connect(handshake_, &EngineRun::finished, this, &Connection::handshakeEnded);
     connect(main.engine(), &exchange::Engine::handshakeAnswered, this, &Connection::handshakeCompleted);
+    connect(main.opener(), &LineOpener::opened, this, &Connection::lineOpened);
+    connect(main.opener(), &LineOpener::failed, this, &Connection::openFailed);
     connect(main.link(), &FrameLink::lost, this, &Connection::portLost);
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
 }
@@ -78,33 +98,37 @@ void Connection::connectClicked()
         form1->hideConnecting();
     state_ = State::Choosing;
     main->link()->clear();
-    QString typedError;
-    if (!form1->takeTypedAddress(typedError)) {
-        ask(form1, msg::portOpenFailure(typedError));
+    QString error;
+    if (!form1->takeTypedAddress(error)) {
+        ask(form1, msg::portOpenFailure(error));
         return;
     }
-    const QString path = form1->selectedPath();
-    if (looksLikeNetworkAddress(path)) {
-        QString error;
-        const std::optional<LineAddress> address = parseLineAddress(path, &error);
-        if (address)
-            openNetwork(*address, attempt);
-        else
-            ask(form1, msg::portOpenFailure(error));
+    const std::optional<LineAddress> address = parseLineAddress(form1->selectedPath(), &error);
+    if (!address) {
+        ask(form1, msg::portOpenFailure(error));
         return;
     }
-    useSerialLine();
-    const OpenResult opened = main->link()->port()->open(path);
-    if (!opened.ok()) {
-        reportOpenFailure(opened, path);
-        return;
-    }
-    lineOpened(attempt);
+    const bool fast = form1->fastPaceChosen();
+    rememberPace(*form1, address->text, fast);
+    state_ = State::Opening;
+    openingAttempt_ = attempt;
+    openingListed_ = form1->selectedWasScanned();
+    // A serial port's outcome has been handled when this returns.
+    main->opener()->open(*address, fast);
+    if (attempt == attempt_ && state_ == State::Opening && main->opener()->isOpening())
+        form1->showConnecting(address->text);
 }
 
-void Connection::lineOpened(quint64 attempt)
+void Connection::lineOpened()
 {
     PortWindow *form1 = app_.form1();
+    LineOpener *opener = app_.mainWindow()->opener();
+    if (state_ != State::Opening)
+        return;  // not opened by "连 接"
+    form1->hideConnecting();
+    if (opener->address().isNetwork())
+        rememberAddress(opener->address().text);
+    const quint64 attempt = openingAttempt_;
     state_ = State::Asking;
     const Answer answer = ask(form1, msg::confirmModuleReady());
     if (attempt != attempt_ || state_ != State::Asking) {
@@ -124,54 +148,14 @@ void Connection::lineOpened(quint64 attempt)
     app_.StatusBar_change();
 }
 
-void Connection::useSerialLine()
-{
-    network_->close();
-    FrameLink *link = app_.mainWindow()->link();
-    if (link->line() == link->port())
-        return;
-    link->setLine(nullptr);
-    link->setLengthAware(false);
-    link->setQuietMs(serialQuietMs_);
-}
-
-void Connection::openNetwork(const LineAddress &address, quint64 attempt)
-{
-    FrameLink *link = app_.mainWindow()->link();
-    link->port()->close();
-    if (link->line() != network_) {
-        serialQuietMs_ = link->quietMs();
-        link->setLine(network_);
-    }
-    // A server passes bytes on by its own timers and a network adds
-    // jitter: an answer ends at its last byte, and the address's quiet
-    // time only ends a frame that arrives cut.
-    link->setLengthAware(true);
-    link->setQuietMs(address.quietMs);
-    state_ = State::Opening;
-    openingAttempt_ = attempt;
-    app_.form1()->showConnecting(address.text);
-    network_->open(address);
-}
-
-void Connection::networkOpened()
-{
-    if (state_ != State::Opening) {
-        network_->close();
-        return;
-    }
-    app_.form1()->hideConnecting();
-    rememberAddress(network_->address().text);
-    lineOpened(openingAttempt_);
-}
-
-void Connection::networkFailed(const NetworkOpenResult &result, const LineAddress &address)
+void Connection::openFailed(const LineFailure &failure)
 {
     if (state_ != State::Opening)
         return;
     state_ = State::Choosing;
     app_.form1()->hideConnecting();
-    ask(app_.form1(), msg::portOpenFailure(text::networkOpenFailure(result, address)));
+    const LineAddress &address = app_.mainWindow()->opener()->address();
+    ask(app_.form1(), msg::portOpenFailure(text::openFailure(failure, address, openingListed_)));
 }
 
 void Connection::cancelOpening()
@@ -179,14 +163,9 @@ void Connection::cancelOpening()
     if (state_ != State::Opening)
         return;
     ++attempt_;
-    network_->close();
+    app_.mainWindow()->opener()->close();
     state_ = State::Choosing;
     app_.form1()->hideConnecting();
-}
-
-void Connection::reportOpenFailure(const OpenResult &result, const QString &path)
-{
-    ask(app_.form1(), msg::portOpenFailure(text::openFailure(result, path, app_.form1()->selectedWasScanned())));
 }
 
 void Connection::handshakeEnded(const exchange::Engine::Result &result)
@@ -224,7 +203,7 @@ void Connection::reselectPort()
     ++attempt_;
     state_ = State::Choosing;
     main->engine()->expectHandshake();
-    main->link()->line()->close();
+    main->opener()->close();
     main->hide();
     app_.form1()->show();
 }

@@ -6,9 +6,10 @@
 //
 //   Choosing -> [Opening] -> Asking (the confirmation box) -> Probing -> Connected
 //
-// Opening is a network line on its way (a name to look up, a connection,
-// the line settings): the port window says so and offers to stop it, and
-// the event loop runs on. A serial port opens at once, as it always has.
+// Lines are opened by the main window's opener. Opening is a network line
+// on its way (a name to look up, a connection, the line settings): the port
+// window says so and offers to stop it, and the event loop runs on. A serial
+// port opens at once, as it always has.
 //
 // Every press of "连 接" is an attempt with its own number; what waited on
 // the confirmation box goes on only when its attempt is still the current
@@ -25,10 +26,7 @@ namespace kx51 {
 class App;
 class EngineRun;
 class MainWindow;
-class NetworkLine;
-struct LineAddress;
-struct NetworkOpenResult;
-struct OpenResult;
+struct LineFailure;
 
 class Connection : public QObject {
     Q_OBJECT
@@ -37,7 +35,7 @@ public:
 
     explicit Connection(App &app);
 
-    // Wires the main window's engine and line and its "设置串口" button.
+    // Wires the main window's opener, engine and line and its "设置串口" button.
     void attach(MainWindow &main);
 
     State state() const { return state_; }
@@ -49,28 +47,21 @@ public:
     // "取消" while a network line opens.
     void cancelOpening();
 
-    NetworkLine *networkLine() const { return network_; }
-
 private:
-    void openNetwork(const LineAddress &address, quint64 attempt);
-    void networkOpened();
-    void networkFailed(const NetworkOpenResult &result, const LineAddress &address);
-    void useSerialLine();
     // The confirmation, the handshake and the status bar, once the line is open.
-    void lineOpened(quint64 attempt);
+    void lineOpened();
+    void openFailed(const LineFailure &failure);
     void stopProbing();
     void handshakeEnded(const exchange::Engine::Result &result);
     void handshakeCompleted();
     void portLost(const QString &reason);
-    void reportOpenFailure(const OpenResult &result, const QString &path);
 
     App &app_;
-    NetworkLine *network_;
     EngineRun *handshake_ = nullptr;  // the handshake's runs on the main window's engine
     State state_ = State::Choosing;
     quint64 attempt_ = 0;
-    quint64 openingAttempt_ = 0;  // the press whose network line is opening
-    int serialQuietMs_ = 100;     // the serial line's quiet time, kept while a network line is used
+    quint64 openingAttempt_ = 0;  // the press whose line is opening
+    bool openingListed_ = false;  // that line came from the port scan
 };
 
 }  // namespace kx51

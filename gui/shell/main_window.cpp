@@ -3,7 +3,9 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/step_text.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/codec.h"
+#include "core/protocol/times.h"
 #include "gui/files/config_files.h"
 #include "gui/files/module_memory.h"
 #include "gui/files/pending_panel.h"
@@ -79,6 +81,7 @@ MainWindow::MainWindow(WaitWindow *wait)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       link_(new FrameLink(this)),
+      opener_(new LineOpener(*link_, this)),
       engine_(new exchange::Engine(*link_, this)),
       wait_(wait)
 {
@@ -132,6 +135,21 @@ MainWindow::MainWindow(WaitWindow *wait)
     for (QLabel *p : {Panel1, Panel2, Panel3})
         statusBar()->addWidget(p);
 
+    // The sequences' timers, by the names the window's contract gives them;
+    // the engine runs each pace's plans by them.
+    Clock &clock = link_->clock();
+    const auto timer = [this, &clock](const char *name, int intervalMs) {
+        return clock.makeTimer(this, QString::fromLatin1(name), intervalMs);
+    };
+    link_->useQuietTimer(timer("Timer1", times::QuietMs));
+    using exchange::Pace;
+    engine_->useTimers(Pace::PhoneBook, {.step = timer("Timer2", times::PhoneTimerMs)});
+    engine_->useTimers(Pace::LongLock, {.step = timer("Timer3", times::ResetLockMs)});
+    engine_->useTimers(Pace::ShortLock, {.step = timer("Timer4", times::LockMs)});
+    engine_->useTimers(Pace::Query, {.step = timer("Timer8", times::QueryStepMs),
+                                     .answer = timer("Timer7", times::AnswerTimeoutMs)});
+    engine_->useTimers(Pace::Write, {.step = timer("Timer9", times::FirstWritePauseMs)});
+
     Timer5 = new QTimer(this);
     Timer5->setObjectName(QStringLiteral("Timer5"));
     Timer5->setInterval(1000);
@@ -148,7 +166,6 @@ MainWindow::MainWindow(WaitWindow *wait)
     query_ = new QuerySequence(*model_, this, *engine_, *busy_, this);
     connect(sheetPage->Command16, &QPushButton::clicked, query_, &QuerySequence::start);
     write_ = new WriteSequence(*sheetPage, *model_, *engine_, *busy_, this);
-    connect(this, &MainWindow::answerRead, write_, &WriteSequence::answerRead);
     connect(sheetPage->Command17, &QPushButton::clicked, write_, &WriteSequence::start);
     new ServiceFunctions(*debugPage, *factoryPage, *phonePage, *engine_, *busy_, this);
     new PhoneBook(*phonePage, *model_, *engine_, *busy_, this);
@@ -206,20 +223,16 @@ QList<QWidget *> MainWindow::moduleControls() const
             phonePage->Command3, factoryPage, debugPage};
 }
 
-void MainWindow::answered(const QByteArray &frame)
+void MainWindow::answered(const codec::Answer &answer)
 {
-    const auto answer = codec::readAnswer(frame);
-    if (!answer)
-        return;
     // On the controls first: a box's check may hold the answer up with its
     // message; what else follows the answer follows what was shown.
-    const FieldSet filled = model_->showAnswer(*answer);
-    applyServiceAnswer(*debugPage, *factoryPage, *answer);
-    if (answer->cmd == Cmd::SoftVer)
-        phonePage->Text29->setText(answer->facts.firmware);
+    const FieldSet filled = model_->showAnswer(answer);
+    applyServiceAnswer(*debugPage, *factoryPage, answer);
+    if (answer.cmd == Cmd::SoftVer)
+        phonePage->Text29->setText(answer.facts.firmware);
     model_->setUnread(model_->unread() - filled);
-    model_->moduleAnswered(*answer);
-    emit answerRead(*answer);
+    model_->moduleAnswered(answer);
 }
 
 void MainWindow::setOffline(bool offline)

@@ -1,7 +1,8 @@
 // The main window: four tabs, the product pictures, "设置串口" and "退 出",
 // and the status bar with the port, the maker and the clock. It owns the
-// frame link and the exchange engine, and wires the pages, their sequences
-// and their answer handlers to them; it owns nothing else.
+// frame link, the opener of its lines and the exchange engine, and wires the
+// pages, their sequences and their answer handlers to them; it owns nothing
+// else.
 #pragma once
 
 #include <QLabel>
@@ -21,6 +22,7 @@ struct Answer;
 }
 class Busy;
 class FrameLink;
+class LineOpener;
 class SheetPage;
 class FactoryPage;
 class DebugPage;
@@ -42,6 +44,7 @@ public:
     ~MainWindow() override;
 
     FrameLink *link() const { return link_; }
+    LineOpener *opener() const { return opener_; }
     exchange::Engine *engine() const { return engine_; }
     WaitWindow *wait() const { return wait_; }
     Busy &busy() const { return *busy_; }
@@ -74,8 +77,6 @@ public slots:
     void showTraffic();
 
 signals:
-    // Every answer, read once, after it has been shown.
-    void answerRead(const kx51::codec::Answer &answer);
     void exitRequested();
     void reselectRequested();
 
@@ -85,11 +86,12 @@ protected:
 private:
     void showClock();
     void buildMenus();
-    // Every answer is read once and shown where it belongs.
-    void answered(const QByteArray &frame);
+    // Every answer, as the engine read it, is shown where it belongs.
+    void answered(const codec::Answer &answer);
     QList<QWidget *> moduleControls() const;
 
     FrameLink *link_;
+    LineOpener *opener_;
     exchange::Engine *engine_;
     WaitWindow *wait_;
     std::unique_ptr<Busy> busy_;

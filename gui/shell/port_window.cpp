@@ -64,9 +64,23 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
                                "tcp://主机:端口　　　原始 TCP（服务器原样转发字节）\n"
                                "rfc2217://主机:端口　Telnet RFC 2217（本程序把串口设为 9600，8N1）\n"
                                "IPv6 地址写在方括号中：tcp://[::1]:4001\n"
-                               "?quiet=毫秒：残缺的帧在静默多久后结束（默认 100）"));
-    AddressEdit->setGeometry(addressRow);
+                               "?quiet=毫秒：残缺的帧在静默多久后结束（默认 100）\n"
+                               "?pace=fast：快速节奏，同右边的“快速”"));
     connect(AddressEdit, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+
+    // Beside the entry, for whichever line connects next; for a user who
+    // never ticks it, nothing changes.
+    FastPaceCheck = new QCheckBox(tr("快速"), this);
+    FastPaceCheck->setObjectName(QStringLiteral("FastPaceCheck"));
+    FastPaceCheck->setToolTip(tr("快速节奏：模块的应答收齐后 5 毫秒就发下一个请求，\n"
+                                 "不等默认的 105 毫秒（100 毫秒静默再加 5 毫秒）。\n"
+                                 "模块的固件是按默认节奏设计的，太快时可能漏收请求，\n"
+                                 "查询或写入会因此重发或失败；只在确认模块跟得上时使用。\n"
+                                 "按串口或地址分别记住。"));
+    const int checkWidth = FastPaceCheck->sizeHint().width();
+    FastPaceCheck->setGeometry(addressRow.right() - checkWidth + 1, addressRow.y(), checkWidth, addressRow.height());
+    AddressEdit->setGeometry(addressRow.adjusted(0, 0, -checkWidth - 4, 0));
+    connect(Combo1, &QComboBox::activated, this, &PortWindow::showRememberedPace);
 
     const int cancelWidth = 50;
     ConnectingLabel = new QLabel(this);
@@ -184,11 +198,20 @@ bool PortWindow::takeTypedAddress(QString &error)
     return true;
 }
 
+void PortWindow::setFastPaceLines(const QStringList &lines)
+{
+    fastLines_ = lines;
+    showRememberedPace();
+}
+
+void PortWindow::showRememberedPace() { FastPaceCheck->setChecked(fastLines_.contains(selectedPath())); }
+
 void PortWindow::showConnecting(const QString &address)
 {
     ConnectingLabel->setText(tr("正在连接 %1 …").arg(address));
     ConnectingLabel->setToolTip(ConnectingLabel->text());
     AddressEdit->hide();
+    FastPaceCheck->hide();
     ConnectingLabel->show();
     CommandCancel->show();
 }
@@ -198,6 +221,7 @@ void PortWindow::hideConnecting()
     ConnectingLabel->hide();
     CommandCancel->hide();
     AddressEdit->show();
+    FastPaceCheck->show();
 }
 
 void PortWindow::closeEvent(QCloseEvent *e)

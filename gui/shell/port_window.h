@@ -1,10 +1,11 @@
 // The first window: the list of serial ports and the buttons to connect or
 // leave, and below them an entry for the address of a module behind a
-// serial device server (tcp://, rfc2217://). The connection itself is
-// driven by Connection, its probe and give-up by the exchange engine's
-// handshake.
+// serial device server (tcp://, rfc2217://) with the choice of the fast
+// pace beside it. The connection itself is driven by Connection, its probe
+// and give-up by the exchange engine's handshake.
 #pragma once
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@ public:
     QPushButton *Command2;  // "退 出"
     QPushButton *CommandOffline;  // "离线编辑": the main window without a module
     QLineEdit *AddressEdit;       // a network address (or a device path) typed by hand
+    QCheckBox *FastPaceCheck;     // "快速": the next connection at the fast pace
     QLabel *ConnectingLabel;      // in the entry's place while a network line opens
     QPushButton *CommandCancel;   // "取消": stops opening it
 
@@ -45,6 +47,12 @@ public:
     // neither. True and nothing changed when the entry is empty.
     bool takeTypedAddress(QString &error);
 
+    // The lines (addresses or device paths) last connected at the fast
+    // pace: the box shows whether the chosen one was, whenever the user
+    // picks an entry from the list.
+    void setFastPaceLines(const QStringList &lines);
+    bool fastPaceChosen() const { return FastPaceCheck->isChecked(); }
+
     // While a network line opens: what is being opened, and a way to stop.
     void showConnecting(const QString &address);
     void hideConnecting();
@@ -61,8 +69,10 @@ protected:
 
 private:
     void listAddress(const QString &address);
+    void showRememberedPace();
 
     QStringList addresses_;
+    QStringList fastLines_;
 };
 
 }  // namespace kx51

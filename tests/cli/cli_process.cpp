@@ -84,7 +84,7 @@ QList<QByteArray> framesOf(const exchange::Plan &plan)
     QList<QByteArray> frames;
     for (const exchange::Step &s : plan.steps) {
         if (!s.request.isEmpty())
-            frames << s.request;
+            frames << s.request.bytes;
     }
     return frames;
 }

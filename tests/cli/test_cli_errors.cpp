@@ -4,7 +4,8 @@
 // on the way, command lines kx51ctl refuses, and ports files refused before
 // anything is opened or locked.
 #include "cli_process.h"
-#include "core/link/open_failure_text.h"
+#include "core/link/port_text.h"
+#include "core/link/serial_line.h"
 #include "core/protocol/codec.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"

@@ -60,8 +60,8 @@ void CliPartsTest::decoderReadsTheWritePlansBack()
     steps += exchange::phoneWritePlan(config.phones, FieldSet::phones()).steps;
     FieldSet decoded;
     for (const exchange::Step &step : steps) {
-        const auto frame = decodeSetFrame(step.request);
-        QVERIFY2(frame, step.request.toHex().constData());
+        const auto frame = decodeSetFrame(step.request.bytes);
+        QVERIFY2(frame, step.request.bytes.toHex().constData());
         QCOMPARE(frame->fields, step.fields);
         const FieldSet wrong = diff(frame->values, config) & frame->fields;
         QVERIFY2(wrong.isEmpty(), qPrintable(fieldName(wrong.list().value(0))));

@@ -381,7 +381,7 @@ void CliWriteTest::interruptLeavesUnsentFieldsUnsent()
     QList<QByteArray> sent;
     for (const exchange::Step &step : plan.steps) {
         if (!step.request.isEmpty() && written.intersects(step.fields))
-            sent << step.request;
+            sent << step.request.bytes;
     }
     QVERIFY(!sent.isEmpty() && sent.size() < framesOf(plan).size());
     QCOMPARE(sent, framesOf(plan).mid(0, sent.size()));

@@ -23,6 +23,7 @@
 #include "core/exchange/engine.h"
 #include "core/exchange/plans.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/link/rx_gather.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/wait_window.h"
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     waitWindow = new WaitWindow([] { return true; });
     mainWindow = new MainWindow(waitWindow);
     line = new test::PtyPair;
-    if (!mainWindow->link()->port()->open(line->slavePath()).ok()) {
+    mainWindow->opener()->open(*parseLineAddress(line->slavePath()));
+    if (!mainWindow->opener()->isOpen()) {
         std::fprintf(stderr, "fuzz_receive: cannot open %s\n", qPrintable(line->slavePath()));
         std::abort();
     }
@@ -139,10 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         dispatch(buffer, position);
         position = 0;
         if (mark && data[i + 1] == TimeoutMark) {
-            fire(engine->findChild<QTimer *>(QStringLiteral("Timer7")));
-            fire(engine->findChild<QTimer *>(QStringLiteral("ProbeTimer")));
+            fire(mainWindow->findChild<QTimer *>(QStringLiteral("Timer7")));
+            fire(engine->findChild<QTimer *>(QStringLiteral("answerTimer")));  // the probe's, without a port window
         }
-        fire(engine->findChild<QTimer *>(QStringLiteral("Timer8")));
+        fire(mainWindow->findChild<QTimer *>(QStringLiteral("Timer8")));
         discardSentRequests();
         start = i + 2;
         ++i;

@@ -5,6 +5,7 @@
 #include "core/config/config_json.h"
 #include "core/config/from_answers.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "core/protocol/answers.h"
 #include "core/protocol/codes.h"
 #include "core/protocol/codec.h"
@@ -69,15 +70,15 @@ struct Reading {
     ModuleFacts facts;
     QString password;
 
-    bool take(const QByteArray &answer)
+    bool take(const QByteArray &frame)
     {
-        const auto cmd = rsp::acceptedAnswer(answer);
-        if (!cmd)
+        const auto answer = codec::readAnswer(frame);
+        if (!answer)
             return false;
-        filled.insert(applyAnswer(config, answer));
-        applyFact(facts, answer);
-        if (*cmd == Cmd::PWS)
-            password = passwordOf(answer);
+        filled.insert(applyAnswer(config, *answer));
+        applyFact(facts, *answer);
+        if (answer->cmd == Cmd::PWS)
+            password = answer->password;
         return true;
     }
 };
@@ -166,7 +167,9 @@ void SimQueriesTest::textFilledWithSpaces()
 void SimQueriesTest::toolReadsBackTheStateFile()
 {
     FrameLink link;
-    QVERIFY(link.port()->open(sim->path()).ok());
+    LineOpener opener(link);
+    opener.open(*parseLineAddress(sim->path()));
+    QVERIFY(opener.isOpen());
     QList<QByteArray> gathered;
     connect(&link, &FrameLink::frameGathered, this, [&gathered](const QByteArray &frame) { gathered.append(frame); });
     Reading reading;

@@ -2,6 +2,7 @@
 
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "core/link/line_opener.h"
 #include "gui/kit/wait_window.h"
 #include "gui/sheet/sheet_page.h"
 #include "gui/shell/main_window.h"
@@ -54,7 +55,8 @@ bool ToolSession::connectToModule(int timeoutMs)
 
 bool ToolSession::openWithoutHandshake()
 {
-    if (!main().link()->port()->open(app.form1()->selectedPath()).ok())
+    main().opener()->open(*parseLineAddress(app.form1()->selectedPath()), app.form1()->fastPaceChosen());
+    if (!main().opener()->isOpen())
         return false;
     engine().assumeAnswered();
     app.form1()->hide();

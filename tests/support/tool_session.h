@@ -41,8 +41,9 @@ public:
 
     // Presses "连 接", answers OK and waits for the main window.
     bool connectToModule(int timeoutMs = 5000);
-    // Opens the port and shows the main window as a completed handshake
-    // would, for modules too broken to answer the probe.
+    // Opens the port (at the pace the port window shows) and shows the main
+    // window as a completed handshake would, for modules too broken to
+    // answer the probe.
     bool openWithoutHandshake();
     // Presses a button of the main window and waits until the window is
     // unlocked again (the sequence it started has ended).

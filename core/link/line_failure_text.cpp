@@ -1,6 +1,8 @@
-#include "core/link/network_text.h"
+#include "core/link/line_failure_text.h"
 
-#include "core/link/open_failure_text.h"
+#include "core/link/network_line.h"
+#include "core/link/port_doctor.h"
+#include "core/link/port_text.h"
 
 #include <QCoreApplication>
 
@@ -38,44 +40,40 @@ QString telnetOnRawLine(const LineAddress &address)
         .arg(address.endpoint(), withScheme(address, LineAddress::Kind::Rfc2217), schemes());
 }
 
-}  // namespace
-
-QString networkOpenFailure(const NetworkOpenResult &result, const LineAddress &address, int timeoutMs)
+QString networkOpenFailure(const LineFailure &result, const LineAddress &address)
 {
     const QString where = address.endpoint();
-    const QString seconds = QString::number(timeoutMs / 1000.0);
-    switch (result.failure) {
-    case NetworkFailure::None: return {};
-    case NetworkFailure::NameNotFound:
+    const QString seconds = QString::number(result.waitedMs / 1000.0);
+    switch (result.kind) {
+    case LineFailure::NameNotFound:
         return NetworkTexts::tr("找不到主机 %1：这个名称无法解析%2。\n请检查地址的拼写，以及本机的网络和 DNS 设置。")
             .arg(address.host, detail(result.detail));
-    case NetworkFailure::Refused:
+    case LineFailure::Refused:
         return NetworkTexts::tr("%1 拒绝了连接：这个端口上没有服务在监听%2。\n"
                                 "请确认串口服务器的地址和端口号，以及它的网络串口功能已开启。")
             .arg(where, detail(result.detail));
-    case NetworkFailure::TimedOut:
+    case LineFailure::TimedOut:
         return NetworkTexts::tr("连接 %1 在 %2 秒内没有应答。\n"
                                 "请检查网络是否通畅、地址是否正确，以及防火墙是否放行这个端口。")
             .arg(where, seconds);
-    case NetworkFailure::ClosedByServer:
+    case LineFailure::ClosedByServer:
         return NetworkTexts::tr("%1 接受连接后随即关闭了它%2。\n"
                                 "这个端口可能正被另一个客户端使用：请关闭其它连接后重试。")
             .arg(where, result.detail.isEmpty() ? QString() : NetworkTexts::tr("（服务器说：“%1”）").arg(result.detail));
-    case NetworkFailure::SettingsRefused:
+    case LineFailure::SettingsRefused:
         return NetworkTexts::tr("%1 拒绝了串口参数 9600，8N1%2。\n"
                                 "这个端口使用 Telnet（RFC 2217），但不接受本软件的设置：请在串口服务器上允许客户端设置串口参数；"
                                 "或把这个串口设为 9600，8N1、改为原始 TCP 方式，再用 %3 连接。\n%4")
             .arg(where, detail(result.detail), withScheme(address, LineAddress::Kind::RawTcp), schemes());
-    case NetworkFailure::SettingsUnanswered:
+    case LineFailure::SettingsUnanswered:
         return NetworkTexts::tr("%1 接受了连接，但在 %2 秒内没有回应串口参数设置（RFC 2217）。\n"
                                 "这个端口可能是原始 TCP 端口：请确认它的串口已设为 9600，8N1 后改用 %3 连接。\n%4")
             .arg(where, seconds, withScheme(address, LineAddress::Kind::RawTcp), schemes());
-    case NetworkFailure::TelnetOnRawLine:
+    case LineFailure::TelnetOnRawLine:
         return telnetOnRawLine(address);
-    case NetworkFailure::Other:
+    default:
         return NetworkTexts::tr("无法连接 %1%2。").arg(where, detail(result.detail));
     }
-    return {};
 }
 
 QString networkLost(const QString &address, const QString &reason)
@@ -85,6 +83,15 @@ QString networkLost(const QString &address, const QString &reason)
             return telnetOnRawLine(*a);
     }
     return NetworkTexts::tr("与模块的网络连接已断开（%1）。\n请检查网络和串口服务器后，重新连接 %2。").arg(reason, address);
+}
+
+}  // namespace
+
+QString openFailure(const LineFailure &failure, const LineAddress &address, bool listed)
+{
+    if (failure.ok())
+        return {};
+    return address.isNetwork() ? networkOpenFailure(failure, address) : diagnoseOpenFailure(failure, address.path, listed);
 }
 
 QString lineLost(const QString &lineName, const QString &reason)

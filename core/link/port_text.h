@@ -1,9 +1,9 @@
-// What the user is told when a port cannot be opened or is lost: the same
-// words in the windows' message boxes and on the command line.
+// The words for a serial port that cannot be opened or is lost: the same
+// in the windows' message boxes and on the command line. The port doctor
+// (port_doctor.h) chooses among them and adds what it finds.
 #pragma once
 
-#include "core/link/serial_line.h"
-
+#include <QSerialPort>
 #include <QString>
 
 namespace kx51::text {
@@ -19,10 +19,5 @@ QString notASerialPort(const QString &path, const QString &systemText);
 QString lineFailure(QSerialPort::SerialPortError error, const QString &systemText);
 // `port`: the port's name; `reason`: lineFailure() or another reason of ours.
 QString portLost(const QString &port, const QString &reason);
-
-// The text for a failed open of `path`, with the cause the system shows
-// (see port_doctor.h); empty when the open succeeded. `listed`: the path
-// came from the port scan.
-QString openFailure(const OpenResult &result, const QString &path, bool listed = false);
 
 }  // namespace kx51::text

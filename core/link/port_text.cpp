@@ -1,6 +1,4 @@
-#include "core/link/open_failure_text.h"
-
-#include "core/link/port_doctor.h"
+#include "core/link/port_text.h"
 
 #include <QCoreApplication>
 
@@ -57,11 +55,6 @@ QString portLost(const QString &port, const QString &reason)
 {
     return PortTexts::tr("与模块的串口 %1 连接已断开：%2。\n请检查串口线或USB转串口线后，重新选择串口并连接。")
         .arg(port, reason);
-}
-
-QString openFailure(const OpenResult &result, const QString &path, bool listed)
-{
-    return diagnoseOpenFailure(result, path, listed);
 }
 
 }  // namespace kx51::text
