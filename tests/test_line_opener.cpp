@@ -223,11 +223,19 @@ void LineOpenerTest::everyFailureHasItsText_data()
            "这个端口可能正被另一个客户端使用：请关闭其它连接后重试。";
     QTest::newRow("settings refused") << rfc << int(F::SettingsRefused) << "波特率设成了 115200，而不是 9600" << false
                                       << "rfc2217://10.1.3.20:4001 拒绝了串口参数 9600，8N1（波特率设成了 115200，而不是 9600）。\n"
-                                         "这个端口可能是原始 TCP 端口：请改用 tcp://10.1.3.20:4001 连接。";
+                                         "这个端口使用 Telnet（RFC 2217），但不接受本软件的设置：请在串口服务器上允许客户端设置串口参数；"
+                                         "或把这个串口设为 9600，8N1、改为原始 TCP 方式，再用 tcp://10.1.3.20:4001 连接。\n"
+                                         "（rfc2217:// 用于 RFC 2217 端口，由本软件把串口设为 9600，8N1；tcp:// 用于原始 TCP 端口，字节原样传递，串口须在串口服务器上设为 9600，8N1。）";
     QTest::newRow("settings unanswered")
         << rfc << int(F::SettingsUnanswered) << "" << false
         << "rfc2217://10.1.3.20:4001 接受了连接，但在 5 秒内没有回应串口参数设置（RFC 2217）。\n"
-           "这个端口可能是原始 TCP 端口：请改用 tcp://10.1.3.20:4001 连接。";
+           "这个端口可能是原始 TCP 端口：请确认它的串口已设为 9600，8N1 后改用 tcp://10.1.3.20:4001 连接。\n"
+           "（rfc2217:// 用于 RFC 2217 端口，由本软件把串口设为 9600，8N1；tcp:// 用于原始 TCP 端口，字节原样传递，串口须在串口服务器上设为 9600，8N1。）";
+    QTest::newRow("Telnet on a raw line")
+        << tcp << int(F::TelnetOnRawLine) << "" << false
+        << "tcp://10.1.3.20:4001 发来了 Telnet 协商：这是 RFC 2217 端口，不是原始 TCP 端口，收到的字节不能当作数据。\n"
+           "请改用 rfc2217://10.1.3.20:4001 连接。\n"
+           "（rfc2217:// 用于 RFC 2217 端口，由本软件把串口设为 9600，8N1；tcp:// 用于原始 TCP 端口，字节原样传递，串口须在串口服务器上设为 9600，8N1。）";
     QTest::newRow("network, other") << tcp << int(F::Other) << "Network unreachable" << false
                                     << "无法连接 tcp://10.1.3.20:4001（Network unreachable）。";
 }
