@@ -1,11 +1,10 @@
 #include "cli/console.h"
 
+#include "cli/terminal.h"
 #include "cli/terminal_text.h"
 #include "cli/text_table.h"
 
 #include <cstdio>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace kx51::cli {
 
@@ -18,12 +17,6 @@ void write(FILE *to, const QString &text)
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
     std::fflush(to);
-}
-
-int terminalColumns()
-{
-    winsize size{};
-    return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
 // A progress line must not wrap, or redrawing in place would leave copies.
@@ -44,9 +37,7 @@ QString fitted(const QString &text, int columns)
 
 }  // namespace
 
-bool isTerminal(int fd) { return ::isatty(fd) == 1; }
-
-Console::Console(bool quiet) : quiet_(quiet), progress_(!quiet && isTerminal(STDERR_FILENO)) {}
+Console::Console(bool quiet) : quiet_(quiet), progress_(prepareTerminal() && !quiet) {}
 
 void Console::out(const QString &text) { write(stdout, terminalText(text, Newlines::Keep)); }
 

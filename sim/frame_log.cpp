@@ -1,7 +1,8 @@
 #include "sim/frame_log.h"
 
+#include "sim/sim_platform.h"
+
 #include <cstring>
-#include <sys/stat.h>
 
 namespace kx51::sim {
 
@@ -13,12 +14,8 @@ bool FrameLog::open(const QString &path, QString &error)
         error = file_.errorString();
         return false;
     }
-    // A file that was there before is tightened as well; a terminal or a
-    // pipe named as the log is left as it is.
-    struct stat st{};
-    if (::fstat(file_.handle(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0
-        && ::fchmod(file_.handle(), S_IRUSR | S_IWUSR) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+    // A file that was there before is tightened as well.
+    if (!keepLogPrivate(file_.handle(), error)) {
         file_.close();
         return false;
     }

@@ -6,7 +6,8 @@
 // One thread and one poll: the pty (or the connected client and the
 // listening socket), a timer armed at the next absolute deadline (next
 // answer byte, or giving up an incomplete request) and a descriptor that
-// reports SIGINT and SIGTERM.
+// reports SIGINT and SIGTERM. On Windows, which has no pseudo-terminals,
+// it serves TCP only, waiting on the sockets' events and a stop event.
 //
 // On TCP one client holds the line at a time; a new client takes it over and
 // the old connection is closed, as converters that kick the old user do. An
@@ -50,14 +51,21 @@ public:
     // Where a tool reaches the module: the terminal's path or the address.
     QString servedAt() const { return listener_ >= 0 ? address_ : slavePath_; }
 
-    // Serves until stopSignalFd (a signalfd for SIGINT and SIGTERM) is readable.
-    bool run(int stopSignalFd, QString &error);
+    // Serves until stopSignal (sim_platform.h: a signalfd for SIGINT and
+    // SIGTERM, an event on Windows) is readable or set.
+    bool run(qintptr stopSignal, QString &error);
 
 private:
     struct Pending {
         qint64 earliestNs;
         QList<AnswerPart> parts;
     };
+
+    // This platform's (line_server_posix.cpp, line_server_win.cpp).
+    static qint64 monotonicNs();
+    void closeClient();
+    qint64 readLine(char *into, qsizetype max, bool &wouldBlock);
+    qint64 writeLine(const char *bytes, qsizetype count, bool &wouldBlock);
 
     int lineFd() const { return listener_ >= 0 ? client_ : master_; }
     void acceptClient(qint64 nowNs);

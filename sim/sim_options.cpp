@@ -81,7 +81,7 @@ QString helpText()
 
 [[noreturn]] void usageError(const QString &message)
 {
-    std::fprintf(stderr, "kx51-sim：%s\n用 kx51-sim --help 查看用法。\n", qPrintable(message));
+    std::fprintf(stderr, "kx51-sim：%s\n用 kx51-sim --help 查看用法。\n", qUtf8Printable(message));
     std::exit(UsageError);
 }
 
@@ -136,7 +136,7 @@ SimOptions parseOptions(const QStringList &arguments)
     if (!parser.parse(arguments))
         refuseCommandLine(parser, arguments);
     if (parser.isSet("help")) {
-        std::fputs(qPrintable(helpText()), stdout);
+        std::fputs(qUtf8Printable(helpText()), stdout);
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -1,7 +1,11 @@
 #include "core/link/line_opener.h"
 
 #include "core/link/network_line.h"
+#ifdef KX51_WIN32
+#include "core/link/com_line_win.h"
+#else
 #include "core/link/serial_line.h"
+#endif
 
 namespace kx51 {
 
@@ -64,7 +68,7 @@ void LineOpener::open(const LineAddress &address, bool fast)
 void LineOpener::openSerial(const LineProfile &profile)
 {
     if (!serial_)
-        serial_ = new SerialLine(this);
+        serial_ = new SerialPortLine(this);
     use(serial_, profile);
     const LineFailure failure = serial_->open(address_.path, profile);
     if (failure.ok())

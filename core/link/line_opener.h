@@ -25,7 +25,15 @@
 namespace kx51 {
 
 class NetworkLine;
+// This platform's serial line: Qt Serial Port's on Linux, the Win32
+// communications API's on Windows.
+#ifdef KX51_WIN32
+class ComLine;
+using SerialPortLine = ComLine;
+#else
 class SerialLine;
+using SerialPortLine = SerialLine;
+#endif
 
 // With the fast pace a whole answer is taken at its last byte on a serial
 // line too; a frame cut short still ends after this much quiet. Shorter
@@ -70,7 +78,7 @@ private:
     void use(Line *line, const LineProfile &profile);
 
     FrameLink &link_;
-    SerialLine *serial_ = nullptr;
+    SerialPortLine *serial_ = nullptr;
     NetworkLine *network_ = nullptr;
     Line *line_ = nullptr;
     LineAddress address_;

@@ -1,14 +1,13 @@
 #include "core/link/network_line.h"
 
+#include "core/link/socket_options.h"
+
 #include <QCoreApplication>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 namespace kx51 {
 
@@ -21,8 +20,6 @@ struct NetworkTexts {
 // What a server says before it closes ("Port already in use") is kept up
 // to this much, for the message.
 constexpr qsizetype KeptServerWords = 200;
-
-void setIntOption(int fd, int level, int name, int value) { ::setsockopt(fd, level, name, &value, sizeof value); }
 
 }  // namespace
 
@@ -121,9 +118,8 @@ bool NetworkLine::serverHasClosed() const
 {
     // An end of stream waiting unread (and nothing before it) means the
     // server has closed; the socket learns it only on its next read.
-    const int fd = int(socket_->socketDescriptor());
-    char byte;
-    return fd >= 0 && socket_->bytesAvailable() == 0 && ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    const qintptr fd = socket_->socketDescriptor();
+    return fd >= 0 && socket_->bytesAvailable() == 0 && socket_options::peerHasClosed(fd);
 }
 
 void NetworkLine::onConnected()
@@ -154,8 +150,8 @@ void NetworkLine::drain()
     // last are acknowledged (Nagle) would otherwise wait for the delayed
     // acknowledgement, some 40 ms, in the middle of a short answer. The
     // kernel drops this mode again by itself, so it is asked for each read.
-    if (const int fd = int(socket_->socketDescriptor()); fd >= 0)
-        setIntOption(fd, IPPROTO_TCP, TCP_QUICKACK, 1);
+    if (const qintptr fd = socket_->socketDescriptor(); fd >= 0)
+        socket_options::acknowledgeAtOnce(fd);
     char chunk[ReadChunkBytes];
     const qint64 n = socket_->read(chunk, ReadChunkBytes);
     if (n <= 0)
@@ -358,14 +354,10 @@ void NetworkLine::tuneSocket()
     // Frames go out whole and at once; a quiet line must still be watched.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
-    const int fd = int(socket_->socketDescriptor());
+    const qintptr fd = socket_->socketDescriptor();
     if (fd < 0)
         return;
-    setIntOption(fd, IPPROTO_TCP, TCP_KEEPIDLE, KeepAliveIdleS);
-    setIntOption(fd, IPPROTO_TCP, TCP_KEEPINTVL, KeepAliveIntervalS);
-    setIntOption(fd, IPPROTO_TCP, TCP_KEEPCNT, KeepAliveProbes);
-    setIntOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, UserTimeoutMs);
-    setIntOption(fd, SOL_SOCKET, SO_RCVBUF, KernelReceiveBytes);
+    socket_options::tune(fd, {KeepAliveIdleS, KeepAliveIntervalS, KeepAliveProbes, UserTimeoutMs, KernelReceiveBytes});
 }
 
 void NetworkLine::keepFirstWords(const QByteArray &bytes)

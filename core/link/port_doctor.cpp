@@ -8,10 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace kx51 {
 
 namespace {
@@ -112,30 +108,6 @@ QString busyText(const QString &path, const SystemFacts &facts)
 }
 
 }  // namespace
-
-SystemFacts SystemFacts::live()
-{
-    SystemFacts f;
-    if (const passwd *pw = ::getpwuid(::geteuid()))
-        f.userName = QString::fromLocal8Bit(pw->pw_name);
-    f.loginGroups = [] {
-        QList<uint> groups{uint(::getegid())};
-        const int n = ::getgroups(0, nullptr);
-        std::vector<gid_t> ids(std::max(n, 0));
-        if (n > 0 && ::getgroups(n, ids.data()) == n) {
-            for (gid_t g : ids)
-                groups << uint(g);
-        }
-        return groups;
-    };
-    f.deviceGroup = [](const QString &path) -> std::optional<DeviceGroup> {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-            return std::nullopt;
-        return DeviceGroup{uint(st.st_gid), (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)};
-    };
-    return f;
-}
 
 QList<Holder> holdersOf(const QString &device, const QString &procFolder, int ownPid)
 {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 namespace kx51 {
 
@@ -21,28 +20,6 @@ QString details(const FoundPort &p)
     if (!p.serialNumber.isEmpty())
         parts << QStringLiteral("SN ") + p.serialNumber;
     return parts.join(QStringLiteral(" · "));
-}
-
-QList<FoundPort> systemPorts()
-{
-    QList<FoundPort> found;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        FoundPort p;
-#ifdef Q_OS_WIN
-        p.device = info.portName();
-#else
-        p.device = info.systemLocation();
-#endif
-        p.description = info.description();
-        p.manufacturer = info.manufacturer();
-        p.serialNumber = info.serialNumber();
-        if (info.hasVendorIdentifier() && info.hasProductIdentifier()) {
-            p.vendorId = info.vendorIdentifier();
-            p.productId = info.productIdentifier();
-        }
-        found << p;
-    }
-    return found;
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ struct FoundPort {
     std::optional<quint16> productId;
 };
 
+// The machine's serial ports, as this platform's scan reports them.
+QList<FoundPort> systemPorts();
+
 // Where Linux keeps a stable link per USB serial adapter.
 QString defaultStableNameFolder();
 

@@ -3,7 +3,6 @@
 // (port_doctor.h) chooses among them and adds what it finds.
 #pragma once
 
-#include <QSerialPort>
 #include <QString>
 
 namespace kx51::text {
@@ -15,8 +14,10 @@ QString portPermissionDenied(const QString &path);
 // in parentheses, as a detail.
 QString portOpenFailed(const QString &path, const QString &systemText);
 QString notASerialPort(const QString &path, const QString &systemText);
-// Why an open port failed, by the port layer's error kind.
-QString lineFailure(QSerialPort::SerialPortError error, const QString &systemText);
+// How an open port failed, whatever the platform's port layer called it.
+enum class PortFault { Gone, ReadFailed, WriteFailed, NoPermission, Other };
+// Why an open port failed, by its kind.
+QString lineFailure(PortFault fault, const QString &systemText);
 // `port`: the port's name; `reason`: lineFailure() or another reason of ours.
 QString portLost(const QString &port, const QString &reason);
 

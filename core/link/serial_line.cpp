@@ -10,6 +10,19 @@
 
 namespace kx51 {
 
+namespace {
+text::PortFault faultOf(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ResourceError: return text::PortFault::Gone;
+    case QSerialPort::ReadError: return text::PortFault::ReadFailed;
+    case QSerialPort::WriteError: return text::PortFault::WriteFailed;
+    case QSerialPort::PermissionError: return text::PortFault::NoPermission;
+    default: return text::PortFault::Other;
+    }
+}
+}  // namespace
+
 SerialLine::SerialLine(QObject *parent) : Line(parent), port_(new QSerialPort(this))
 {
     connect(port_, &QSerialPort::readyRead, this, &SerialLine::readyRead);
@@ -73,7 +86,7 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
 {
     if (!open_ || error == QSerialPort::NoError || error == QSerialPort::TimeoutError)
         return;
-    const QString reason = text::lineFailure(error, port_->errorString());
+    const QString reason = text::lineFailure(faultOf(error), port_->errorString());
     close();
     const int opened = opened_;
     QMetaObject::invokeMethod(

@@ -39,8 +39,9 @@ InterruptWatch::InterruptWatch(QObject *parent) : QObject(parent)
 {
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier_ = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+    auto *notifier = new QSocketNotifier(wakePipe[0], QSocketNotifier::Read, this);
+    notifier_ = notifier;
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         char byte = 0;
         while (::read(wakePipe[0], &byte, 1) == 1) {
         }
