@@ -72,8 +72,8 @@ else
 fi
 # One wine server for the whole run: each program starts without waiting
 # for a new one.
-wineserver -p
-trap 'wineserver -k 2>/dev/null; cleanup' EXIT
+wineserver -p >/dev/null 2>&1
+trap 'wineserver -k >/dev/null 2>&1; cleanup' EXIT
 win() { wine "$app/$1" "${@:2}"; }
 # Programs' output without Windows' line ends, for comparing with Linux's.
 unix_text() { tr -d '\r' <"$1"; }
@@ -98,9 +98,14 @@ start_sim() {
 map_com() {
   ln -sfn "$2" "$WINEPREFIX/dosdevices/${1,,}"
   wine reg add 'HKLM\Software\Wine\Ports' /v "$1" /d "$2" /f >/dev/null 2>&1
-  wineserver -k
-  wineserver -w
-  wineserver -p
+  restart_wine
+}
+# The wine server, and wine's services with it, started again; what they
+# say as they go is of no use here.
+restart_wine() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  wineserver -p >/dev/null 2>&1
 }
 
 rx_count() { grep -c ' rx ' "$tmp/sim.log" || true; }
@@ -110,7 +115,8 @@ rx_beyond() { [ "$(rx_count)" -gt "$1" ]; }
 # ------------------------------------------------------------ checks ----
 
 echo "The file-name rule"
-if win test_file_names.exe >"$tmp/names.out" 2>&1; then
+# QtTest on Windows writes its results to a file it is given.
+if win test_file_names.exe -o "$(winepath -w "$tmp/names.out" 2>/dev/null),txt" >/dev/null 2>&1; then
   pass "test_file_names.exe: $(unix_text "$tmp/names.out" | grep -m 1 '^Totals:')"
 else
   fails "test_file_names.exe: $(unix_text "$tmp/names.out" | grep -E '^(FAIL|Totals)' | head -n 5)"
@@ -127,16 +133,18 @@ else
   fails "kx51ctl.exe ports does not list COM5: $(unix_text "$tmp/ports.json") $(unix_text "$tmp/ports.err")"
 fi
 
-# The terminal set to other settings first: the simulator notes the
-# settings the first request finds, so 9600 8N1 there is the Windows line's.
-stty -F "$pts" 1200 cs7 parenb cstopb
+# The terminal set to other settings first (a pseudo-terminal keeps its
+# speed and stop bits, not a parity or a character size): the simulator
+# notes the settings the first request finds, so 9600 8N1 there is the
+# Windows line's.
+stty -F "$pts" 1200 cstopb
 t=$EPOCHREALTIME
 win kx51ctl.exe read --port COM5 >"$tmp/win-com.json" 2>"$tmp/win-com.err"
 rc=$?
 win_com=$(since "$t")
 settings=$(sed -n 's/^[0-9.]* line //p' "$tmp/sim.log" | head -n 1)
 if [ "$settings" = "9600 8N1" ]; then
-  pass "the COM port opened at 9600 8N1 (the terminal was 1200 7E2 before)"
+  pass "the COM port opened at 9600 8N1 (the terminal was at 1200 8N2 before)"
 else
   fails "the simulator's terminal was at '${settings:-no note}' for the first request, not 9600 8N1"
 fi
@@ -233,7 +241,7 @@ killed=$EPOCHREALTIME
 wait "$reader"
 rc=$?
 after_kill=$(since "$killed")
-cpu=$(awk '{ printf "%.2f", $1 + $2 }' "$win_time" 2>/dev/null || echo "?")
+cpu=$(tail -n 1 "$win_time" | awk '{ printf "%.2f", $1 + $2 }')
 if [ "$rc" -eq 3 ] && grep -q '连接已断开' <(unix_text "$tmp/closed.err") &&
   awk -v s="$after_kill" -v c="$cpu" 'BEGIN { exit !(s < 3 && c < 1.5) }'; then
   pass "the simulator ended mid-read: status 3 $after_kill s after, $cpu s of processor time in all, \"$(unix_text "$tmp/closed.err" | head -n 1)\""
@@ -282,7 +290,8 @@ if within 300 window "串口设置"; then
   sleep 0.5
   import -window root "$tmp/port-window.png"
   xdotool mousemove --window "$form1" 57 111 click 1   # 连 接
-  if within 100 window '^KX51M0203$'; then
+  # The box has no title of its own: Qt shows the program's name.
+  if within 100 window '^(kx51|KX51M0203)$'; then
     xdotool key Return                                 # 确定: the module is in its normal mode
   else
     gui_fail "no confirmation box after 连 接"

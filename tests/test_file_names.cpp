@@ -4,8 +4,11 @@
 // same test runs on every platform.
 #include "core/store/file_names.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace kx51;
@@ -23,6 +26,7 @@ private slots:
     void readableWhereTheNameAllows();
     void noNameAFileSystemRefuses_data();
     void noNameAFileSystemRefuses();
+    void everyNameIsAFileHere();
     void differentNamesNeverShareAFile();
     void oneLineHoweverWritten_data();
     void oneLineHoweverWritten();
@@ -92,6 +96,28 @@ void FileNamesTest::noNameAFileSystemRefuses()
     // With "-yyyyMMdd-HHmmss-zzz.kx51.json" after it, within the 143 bytes
     // of the tightest Linux file system (eCryptfs).
     QVERIFY2(made.toUtf8().size() + 30 <= 143, qPrintable(made));
+}
+
+// Made on this platform's own file system (and under wine, Windows'
+// rules): each name gives a file of exactly that name, none a device.
+void FileNamesTest::everyNameIsAFileHere()
+{
+    const QStringList names{"3号泵站", "泵站:1", "a<b>c|d?e*f\"g", "CON", "nul.txt", "COM1", "lpt5.kx51.json", "pump.",
+                            "pump ", "\\\\.\\COM12", "tcp://[fe80::1]:4001", QString(300, QChar(0x6CF5))};
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList made;
+    for (const QString &name : names) {
+        const QString file = portFileName(name) + QStringLiteral("-20260131-100000-123.kx51.json");
+        QFile f(folder.filePath(file));
+        QVERIFY2(f.open(QIODevice::WriteOnly) && f.write("{}") == 2, qPrintable(file + ": " + f.errorString()));
+        f.close();
+        made << file;
+    }
+    QStringList listed = QDir(folder.path()).entryList(QDir::Files);
+    listed.sort();
+    made.sort();
+    QCOMPARE(listed, made);
 }
 
 void FileNamesTest::differentNamesNeverShareAFile()

@@ -989,6 +989,12 @@ A USB serial adapter that has just been plugged in is often opened first by Mode
         <translation>The serial connection %1 to the module was lost: %2.
 Check the serial cable or USB serial adapter, then choose the port and connect again.</translation>
     </message>
+    <message>
+        <source>没有使用串口 %1 的权限。
+请让本机的管理员允许当前用户使用这个设备，再重试。</source>
+        <translation>No permission to use serial port %1.
+Ask this computer's administrator to allow the current user to use the device, and try again.</translation>
+    </message>
 </context>
 <context>
     <name>StepText</name>
