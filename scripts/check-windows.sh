@@ -3,7 +3,8 @@
 # kx51ctl.exe over a COM port that wine maps to the simulator's
 # pseudo-terminal and over tcp://, each read equal to the Linux kx51ctl's;
 # the Windows serial line's behaviours (9600 8N1, a write read back, a port
-# held by another program, a silent module, the line closed mid-read); the
+# held by another program, Ctrl+C, a silent module, the line closed
+# mid-read); the
 # file-name rule's test; and kx51.exe's windows under Xvfb with openbox,
 # driven by xdotool (wine's windows are X windows), ending with a
 # screenshot of the filled sheet (docs/tour/windows-main-window.png).
@@ -192,6 +193,23 @@ if [ "$rc" -eq 3 ] && grep -q '串口已经打开，请关闭其它程序重试'
 else
   fails "a second kx51ctl.exe on a held COM5: status $rc, $(unix_text "$tmp/second.err" | head -n 2); the first ended with $holder_rc"
 fi
+
+echo "Ctrl+C"
+# Wine hands a SIGINT to a console program as Ctrl+C.
+before=$(rx_count)
+win kx51ctl.exe read --port COM5 >/dev/null 2>"$tmp/interrupt.err" &
+reader=$!
+within 100 rx_beyond $((before + 2))
+kill -INT "$reader"
+t=$EPOCHREALTIME
+wait "$reader"
+rc=$?
+if [ "$rc" -eq 130 ] && grep -q '已中断' <(unix_text "$tmp/interrupt.err"); then
+  pass "Ctrl+C during a read: status 130 $(since "$t") s later, \"$(unix_text "$tmp/interrupt.err" | tr '\n' ' ')\""
+else
+  fails "Ctrl+C during a read: status $rc, $(unix_text "$tmp/interrupt.err" | head -n 2)"
+fi
+sleep 0.5  # the answer to the last request arrives; the next open drops it
 
 echo "A silent module"
 python3 -c '
