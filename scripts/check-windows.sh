@@ -4,7 +4,7 @@
 # pseudo-terminal and over tcp://, each read equal to the Linux kx51ctl's;
 # the Windows serial line's behaviours (9600 8N1, a write read back, a port
 # held by another program, Ctrl+C, a silent module, the line closed
-# mid-read); the
+# mid-read); kx51-sim.exe serving tcp:// to the Linux kx51ctl; the
 # file-name rule's test; and kx51.exe's windows under Xvfb with openbox,
 # driven by xdotool (wine's windows are X windows), ending with a
 # screenshot of the filled sheet (docs/tour/windows-main-window.png).
@@ -284,6 +284,27 @@ if [ "$rc" -eq 0 ] && [ -s "$tmp/linux-tcp.json" ] && cmp -s <(unix_text "$tmp/w
   pass "kx51ctl.exe read over $address equals the Linux read ($win_tcp s; Linux $linux_tcp s)"
 else
   fails "kx51ctl.exe read over tcp://: status $rc, $(unix_text "$tmp/win-tcp.err" | head -n 3)"
+fi
+
+echo "The simulator on Windows"
+win kx51-sim.exe --listen tcp://127.0.0.1:0 >"$tmp/win-sim.out" 2>&1 &
+win_sim=$!
+if within 150 grep -q 'tcp://' "$tmp/win-sim.out"; then
+  win_address=$(unix_text "$tmp/win-sim.out" | head -n 1)
+  win_address=${win_address##* }
+  "$ctl_bin" read --port "$win_address" >"$tmp/from-win-sim.json" 2>"$tmp/from-win-sim.err"
+  rc=$?
+  kill -INT "$win_sim"
+  wait "$win_sim"
+  sim_rc=$?
+  if [ "$rc" -eq 0 ] && cmp -s "$tmp/from-win-sim.json" "$tmp/linux-tcp.json" && [ "$sim_rc" -eq 0 ]; then
+    pass "kx51-sim.exe --listen $win_address: the Linux kx51ctl read equals the Linux simulator's; Ctrl+C ended it (status 0)"
+  else
+    fails "kx51-sim.exe: the read ended with $rc ($(head -n 2 "$tmp/from-win-sim.err")), the simulator with $sim_rc"
+  fi
+else
+  kill "$win_sim" 2>/dev/null
+  fails "kx51-sim.exe did not serve: $(unix_text "$tmp/win-sim.out" | head -n 3)"
 fi
 
 echo "The windows"
