@@ -1,6 +1,6 @@
 // The serial line to the module on Windows: a COM port through the Win32
 // communications API, opened with the module's fixed settings (9600 8N1, no
-// flow control; DTR and RTS left low, as a port is by default there), and
+// flow control; DTR and RTS left low: the module has no handshake lines), and
 // claimed against a second open by another of our programs. Lines
 // are opened through LineOpener, which makes this one in place of the Linux
 // SerialLine.
