@@ -41,6 +41,11 @@ QRect textRoom(const QLabel &label)
 
 bool ElidedLabel::elided() const { return fontMetrics().horizontalAdvance(text()) > textRoom(*this).width(); }
 
+QString ElidedLabel::shownText() const
+{
+    return elided() ? fontMetrics().elidedText(text(), Qt::ElideMiddle, textRoom(*this).width()) : text();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent *e)
 {
     if (!elided()) {
@@ -50,10 +55,8 @@ void ElidedLabel::paintEvent(QPaintEvent *e)
     // The frame as a label draws it, then the text cut in the middle.
     QPainter painter(this);
     drawFrame(&painter);
-    const QRect room = textRoom(*this);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
-    style()->drawItemText(&painter, room, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), shown,
-                          foregroundRole());
+    style()->drawItemText(&painter, textRoom(*this), int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
+                          shownText(), foregroundRole());
 }
 
 bool ElidedLabel::event(QEvent *e)
@@ -95,6 +98,17 @@ void ElidedComboBox::showPopup()
     QComboBox::showPopup();
 }
 
+QString ElidedComboBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    int room = field.width() - 2;
+    if (!option.currentIcon.isNull())
+        room -= option.iconSize.width() + 4;
+    return fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, room);
+}
+
 void ElidedComboBox::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
@@ -102,11 +116,7 @@ void ElidedComboBox::paintEvent(QPaintEvent *)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    int room = field.width() - 2;
-    if (!option.currentIcon.isNull())
-        room -= option.iconSize.width() + 4;
-    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, room);
+    option.currentText = shownText();
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 

@@ -18,8 +18,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Whether the text shown is cut.
+    // Whether the text shown is cut, and the text as shown.
     bool elided() const;
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -39,6 +40,8 @@ public:
     void showPopup() override;
     // The width the open list takes for its longest entry.
     int popupWidth() const;
+    // The current entry as the closed box shows it.
+    QString shownText() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
