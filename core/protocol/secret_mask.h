@@ -8,8 +8,8 @@
 // pieces as they come.
 //
 // What a password request arms is an expectation, and the next request of
-// any other kind drops it: a module that does not answer a password set
-// (most do not) must not cost the next answer its bytes. An answer whose
+// any other kind drops it: the module does not answer a password set, and
+// the answer to the next request must not lose its bytes to it. An answer whose
 // head has come is hidden to its end whatever leaves meanwhile.
 //
 // A received frame that filled the receive buffer (RxLastIndex + 1 bytes)
@@ -19,7 +19,7 @@
 //
 // Told every frame sent and every received chunk, in order, it gives the
 // hex to show: maskedHex() with every such byte as "**". One per line; the
-// traffic window and kx51ctl's log each keep one.
+// traffic record and kx51ctl's log each keep one.
 #pragma once
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "gui/kit/ui_kit.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace kx51 {
