@@ -52,13 +52,13 @@ within 100 window "短信报警模块设置软件" || fail "the main window did 
 main=$(window "短信报警模块设置软件")
 sleep 0.5
 
-xdotool key alt+v Return                             # 查看 → 通信记录, before the query
-within 50 window "通信记录" || fail "the traffic window did not open"
-traffic=$(window "通信记录")
 xdotool mousemove --window "$main" 670 420 click 1   # 查  询
 sleep 1
 within 200 sh -c '! xdotool search --onlyvisible --name "请等待" >/dev/null 2>&1' || fail "the query did not end"
 sleep 0.5
+xdotool key alt+v Return                             # 查看 → 通信记录, after the query: it was recorded
+within 50 window "通信记录" || fail "the traffic window did not open"
+traffic=$(window "通信记录")
 xdotool mousemove --window "$main" 114 298 click 1   # AI2低's threshold
 xdotool key ctrl+a
 xdotool type --delay 100 "2.5"

@@ -3,9 +3,11 @@
 // be stopped, reads the module like a terminal does, is offered again next
 // time, and every failure to open is told once. A server that floods Telnet
 // commands once the line is set leaves the windows responsive, and the
-// handshake gives up on time.
+// handshake gives up on time. Two long addresses of one server can be told
+// apart in the list, closed and open, and the status bar names the port.
 #include "core/exchange/engine.h"
 #include "core/link/line_address.h"
+#include "gui/kit/elided_text.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/wait_window.h"
@@ -21,6 +23,7 @@
 #include "support/sim_process.h"
 #include "support/tool_session.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,6 +54,7 @@ private slots:
     void failureToOpenIsToldOnce_data();
     void failureToOpenIsToldOnce();
     void openingCanBeStopped();
+    void longAddressesAreToldApart();
     void floodedHandshakeGivesUpOnTime();
 };
 
@@ -79,6 +83,8 @@ void NetworkWindowsTest::typedAddressConnectsReadsAndIsOfferedAgain()
         QVERIFY(waitFor([&] { return main->isVisible(); }, 10000));
         QVERIFY(!form1->ConnectingLabel->isVisible());
         QCOMPARE(main->Panel1->text(), QStringLiteral("当前通信串口：  ") + sim.path());
+        // Shown whole, with its port.
+        QVERIFY(waitFor([&] { return dynamic_cast<ElidedLabel *>(main->Panel1)->shownText() == main->Panel1->text(); }, 2000));
 
         // "查  询" over the network fills the sheet as over a terminal.
         main->sheetPage->Command16->click();
@@ -150,6 +156,47 @@ void NetworkWindowsTest::openingCanBeStopped()
     pause(DefaultNetworkOpenTimeoutMs + 500);
     QVERIFY(boxes.shown.isEmpty());
     QVERIFY(!app.mainWindow()->isVisible());
+}
+
+void NetworkWindowsTest::longAddressesAreToldApart()
+{
+    const QStringList addresses{"rfc2217://serial-server-north.plant.example.com:4001",
+                                "rfc2217://serial-server-north.plant.example.com:4002"};
+    MessageScript boxes;
+    App app;
+    PortWindow *form1 = app.form1();
+    form1->setRecentAddresses(addresses);
+    form1->show();
+    auto *list = dynamic_cast<ElidedComboBox *>(form1->Combo1);
+    QVERIFY(list);
+    QStringList shown;
+    for (const QString &address : addresses) {
+        const int row = list->findData(address, PortWindow::KeyRole);
+        QVERIFY(row >= 0);
+        QCOMPARE(list->itemData(row, Qt::ToolTipRole).toString(), address);
+        list->setCurrentIndex(row);
+        QCOMPARE(list->toolTip(), address);
+        // The closed box keeps both ends: the scheme and the port.
+        shown << list->shownText();
+        QVERIFY2(shown.last().startsWith("rfc2217://") && shown.last().endsWith(address.right(5)),
+                 qPrintable(shown.last()));
+
+        // The status bar names it whole, after its fixed words.
+        app.StatusBar_change();
+        MainWindow *main = app.mainWindow();
+        main->show();
+        QCOMPARE(main->Panel1->text(), QStringLiteral("当前通信串口：  ") + address);
+        QVERIFY(waitFor([&] { return dynamic_cast<ElidedLabel *>(main->Panel1)->shownText() == main->Panel1->text(); }, 2000));
+        main->hide();
+    }
+    QVERIFY(shown[0] != shown[1]);
+
+    // The open list is as wide as its longest entry.
+    list->showPopup();
+    QVERIFY(list->view()->isVisible());
+    QVERIFY2(list->view()->width() >= list->view()->fontMetrics().horizontalAdvance(addresses[0]),
+             qPrintable(QString::number(list->view()->width())));
+    list->hidePopup();
 }
 
 void NetworkWindowsTest::floodedHandshakeGivesUpOnTime()

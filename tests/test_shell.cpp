@@ -488,30 +488,41 @@ void ShellTest::exitNamesTheEditsNotWritten()
 
 void ShellTest::secondWindowsOpenBesideTheMainOne_data()
 {
-    // Frames in screen pixels; the window wants 960 x 420, 400 wide at least.
+    // Frames in screen pixels; the window wants 960 x 420, 400 x 160 at least.
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QRect>("main");
+    QTest::addColumn<QRect>("sheet");  // the part of the main window to keep clear
     QTest::addColumn<QRect>("placed");
     const QRect hd(0, 0, 1920, 1080);
-    QTest::newRow("room on the right")
-        << QRect(0, 0, 2560, 1440) << QRect(100, 100, 1000, 600) << QRect(1108, 100, 960, 420);
-    QTest::newRow("room on the left only") << hd << QRect(1500, 100, 400, 600) << QRect(532, 100, 960, 420);
+    const auto sheetOf = [](const QRect &main) { return QRect(main.left() + 8, main.top() + 50, 825, 425); };
+    QTest::newRow("room on the right") << QRect(0, 0, 2560, 1440) << QRect(100, 100, 1000, 600)
+                                       << sheetOf(QRect(100, 100, 1000, 600)) << QRect(1108, 100, 960, 420);
+    QTest::newRow("room on the left only") << hd << QRect(1500, 100, 400, 600) << QRect(1508, 150, 392, 425)
+                                           << QRect(532, 100, 960, 420);
     QTest::newRow("centred on a 1920 screen: narrower, on the right")
-        << hd << QRect(416, 240, 1087, 600) << QRect(1511, 240, 409, 420);
-    QTest::newRow("no room beside: over it, below its title")
-        << QRect(0, 0, 1280, 800) << QRect(96, 100, 1087, 600) << QRect(136, 140, 960, 420);
+        << hd << QRect(416, 240, 1087, 600) << sheetOf(QRect(416, 240, 1087, 600)) << QRect(1511, 240, 409, 420);
+    QTest::newRow("centred on a 1600 x 1000 screen: below it, lower")
+        << QRect(0, 0, 1600, 1000) << QRect(258, 207, 1083, 585) << sheetOf(QRect(258, 207, 1083, 585))
+        << QRect(258, 800, 960, 200);
+    QTest::newRow("no room beside: below the sheet, over the window's foot")
+        << QRect(0, 0, 1280, 800) << QRect(96, 100, 1087, 600) << sheetOf(QRect(96, 100, 1087, 600))
+        << QRect(96, 583, 960, 217);
+    QTest::newRow("a small screen: over as little of the sheet as can be")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << sheetOf(QRect(0, 0, 1024, 600))
+        << QRect(0, 440, 960, 160);
     QTest::newRow("low on the screen: raised to stay on it")
-        << hd << QRect(100, 800, 1000, 270) << QRect(1108, 660, 812, 420);
+        << hd << QRect(100, 800, 1000, 270) << QRect(108, 820, 825, 200) << QRect(1108, 660, 812, 420);
     QTest::newRow("on a second screen") << QRect(1920, 0, 1920, 1080) << QRect(2000, 100, 1000, 600)
-                                        << QRect(3008, 100, 832, 420);
+                                        << sheetOf(QRect(2000, 100, 1000, 600)) << QRect(3008, 100, 832, 420);
 }
 
 void ShellTest::secondWindowsOpenBesideTheMainOne()
 {
     QFETCH(QRect, screen);
     QFETCH(QRect, main);
+    QFETCH(QRect, sheet);
     QFETCH(QRect, placed);
-    QCOMPARE(ui::besideOrOver(main, QSize(960, 420), 400, screen), placed);
+    QCOMPARE(ui::besideOrOver(main, sheet, QSize(960, 420), QSize(400, 160), screen), placed);
 }
 
 void ShellTest::messageBoxesHoldTheirTitles_data()

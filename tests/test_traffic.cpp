@@ -1,7 +1,8 @@
 // The window "通信记录" against the module simulator: every frame both ways
-// with its time, direction, words and bytes; a password nowhere in it; saved
-// as shown; junk and what ended a frame (on a bare pty, where the test
-// writes the bytes); and, closed, nothing listening to the line.
+// with its time, direction, words and bytes; a password nowhere in it, and
+// the answer after an unanswered password set whole; saved as shown; junk
+// and what ended a frame (on a bare pty, where the test writes the bytes);
+// a query made before the window was opened; and the record's bound.
 #include "core/link/frame_link.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/settings.h"
@@ -9,6 +10,7 @@
 #include "gui/service/factory_page.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
+#include "gui/traffic/traffic_record.h"
 #include "gui/traffic/traffic_window.h"
 #include "support/pty_pair.h"
 #include "support/sim_process.h"
@@ -16,7 +18,6 @@
 
 #include <QDir>
 #include <QJsonObject>
-#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,16 +32,6 @@ namespace {
 
 const QString Password = QStringLiteral("鹤鸣");  // the module's
 const QString HeadHex = QStringLiteral("1F 2F 3F 4F 5F 6F 7F 8F");
-
-// How many connections a signal has; receivers() is protected, and a class
-// derived from QObject may name it.
-struct Receivers : QObject {
-    static int of(const QObject *sender, const QMetaMethod &signal)
-    {
-        const QByteArray name = QByteArray::number(QSIGNAL_CODE) + signal.methodSignature();
-        return (sender->*(&Receivers::receivers))(name.constData());
-    }
-};
 
 // The record's lines without their times, each of which must be one.
 QStringList linesOf(const TrafficWindow *view, QList<QTime> *times = nullptr)
@@ -81,7 +72,8 @@ private slots:
     void savesTheShownText_data();
     void savesTheShownText();
     void saveStartsInAFolderThatExists();
-    void closedItListensToNothing();
+    void holdsWhatCameBeforeItOpened();
+    void keepsTheLastFramesAndSaysHowManyWentFirst();
     void junkAndWhatEndedAFrame_data();
     void junkAndWhatEndedAFrame();
 
@@ -148,12 +140,17 @@ void TrafficTest::passwordNeverShows_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("typed");  // put into the password box first
     QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("then");  // a button pressed next, if any
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("查询密码") << "Command5" << "" << Password
+    QTest::newRow("查询密码") << "Command5" << "" << Password << ""
                            << QStringList{"发送  PWS 查询  |  " + HeadHex + " 01 03",
                                           "接收  PWS 应答 密码=**  静默 100 毫秒后结束  |  " + HeadHex + " 01 03 ** ** ** **"};
-    QTest::newRow("设置密码") << "Command4" << "雀跃" << "雀跃"
-                           << QStringList{"发送  PWS 设置 密码=**  |  " + HeadHex + " 01 01 ** ** ** **"};
+    // The module does not answer a password set: the next answer is no secret.
+    QTest::newRow("设置密码, then 查询版本")
+        << "Command4" << "雀跃" << "雀跃" << "Command3"
+        << QStringList{"发送  PWS 设置 密码=**  |  " + HeadHex + " 01 01 ** ** ** **",
+                       "发送  SoftVer 查询  |  " + HeadHex + " 0B 03",
+                       "接收  SoftVer 应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"};
 }
 
 void TrafficTest::passwordNeverShows()
@@ -161,15 +158,19 @@ void TrafficTest::passwordNeverShows()
     QFETCH(QString, button);
     QFETCH(QString, typed);
     QFETCH(QString, hidden);
+    QFETCH(QString, then);
     QFETCH(QStringList, lines);
     QVERIFY(tool->connectToModule());
     TrafficWindow *view = openView();
+    view->clearButton->click();  // the handshake
     tool->main().factoryPage->Text1->setText(typed);
     QVERIFY(tool->runSequence(qPrintable(button), 5000));
     if (!typed.isEmpty())
         QTRY_COMPARE(sim->state()["password"].toString(), typed);  // it did go out
     else
         QTRY_COMPARE(tool->main().factoryPage->Text1->text(), Password);  // it did come in
+    if (!then.isEmpty())
+        QVERIFY(tool->runSequence(qPrintable(then), 5000));
     QTRY_COMPARE(linesOf(view), lines);
     const QString text = view->record->toPlainText();
     for (QChar c : hidden)
@@ -268,29 +269,72 @@ void TrafficTest::saveStartsInAFolderThatExists()
     QCOMPARE(startedIn, QStringList({home, chosen, home, home}));
 }
 
-void TrafficTest::closedItListensToNothing()
+// The record runs from connecting, whether or not its window is open: a
+// query made before the window was first opened is there, and so is what
+// came while it was closed.
+void TrafficTest::holdsWhatCameBeforeItOpened()
 {
-    FrameLink *link = tool->main().link();
-    const QMetaMethod watched[] = {QMetaMethod::fromSignal(&FrameLink::frameSent),
-                                   QMetaMethod::fromSignal(&FrameLink::frameEnded),
-                                   QMetaMethod::fromSignal(&FrameLink::frameGathered)};
-    QList<int> unwatched;
-    for (const QMetaMethod &s : watched)
-        unwatched << Receivers::of(link, s);
-
-    TrafficWindow *view = openView();
-    QVERIFY(Receivers::of(link, watched[0]) > unwatched[0] && Receivers::of(link, watched[1]) > unwatched[1]);
     QVERIFY(tool->connectToModule());
-    view->close();
-    for (int k = 0; k < 3; ++k)
-        QCOMPARE(Receivers::of(link, watched[k]), unwatched[k]);
+    QVERIFY(tool->runSequence("Command16", 15000));  // 查  询
+    QVERIFY(!tool->main().findChild<TrafficWindow *>("Traffic"));
+    TrafficWindow *view = openView();
+    QStringList lines = linesOf(view);
+    QCOMPARE(lines.size(), 2 + 2 * 29);  // the handshake and the query, each request answered
+    QCOMPARE(lines[0], "发送  Alarm 查询  |  " + HeadHex + " 03 03");
+    QCOMPARE(lines[2], "发送  Alarm 查询  |  " + HeadHex + " 03 03");
+    QVERIFY2(lines.last().startsWith("接收  OpenChSend 应答 "), qPrintable(lines.last()));
+    QVERIFY(view->droppedLabel->isHidden());
 
+    view->close();
     tool->main().phonePage->Command3->click();  // 查询版本, while closed
     QTRY_COMPARE(tool->main().phonePage->Text29->text(), QString("V3.0.7"));
     QCOMPARE(openView(), view);
-    QCOMPARE(linesOf(view), QStringList());
-    QVERIFY(tool->runSequence("Command12", 5000));  // 继电器2关
-    QTRY_COMPARE(linesOf(view), QStringList{"发送  RelayCtrl 继电器2关  |  " + HeadHex + " 08 32 51"});
+    lines = linesOf(view);
+    QCOMPARE(lines.size(), 2 + 2 * 29 + 2);
+    QCOMPARE(lines.mid(60), QStringList({"发送  SoftVer 查询  |  " + HeadHex + " 0B 03",
+                                         "接收  SoftVer 应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex +
+                                             " 0B 03 56 33 2E 30 2E 37"}));
+}
+
+// The record keeps the last MaxFrames frames, shown or not; the window says
+// how many went first, and so does the file it saves.
+void TrafficTest::keepsTheLastFramesAndSaysHowManyWentFirst()
+{
+    TrafficRecord *traffic = tool->main().trafficRecord();
+    const auto frame = [](int n) { return QByteArray::number(n); };  // junk whose hex names it
+    const auto hexOf = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.toHex(' ').toUpper()); };
+    const int count = TrafficRecord::MaxFrames + 5;
+    for (int n = 0; n < count; ++n)
+        traffic->received(frame(n), FrameLink::FrameEnd::Quiet);
+    QCOMPARE(traffic->dropped(), qint64(5));
+
+    TrafficWindow *view = openView();
+    QStringList lines = linesOf(view);
+    QCOMPARE(lines.size(), TrafficRecord::MaxFrames);
+    QVERIFY2(lines.first().endsWith("|  " + hexOf(frame(5))), qPrintable(lines.first()));
+    QVERIFY2(lines.last().endsWith("|  " + hexOf(frame(count - 1))), qPrintable(lines.last()));
+    QVERIFY(view->droppedLabel->isVisible());
+    QCOMPARE(view->droppedLabel->text(), QString("（最早的 5 帧已丢弃：只保留最近的 10000 帧）"));
+
+    // Shown as it comes: the oldest line goes with its frame.
+    traffic->received(frame(count), FrameLink::FrameEnd::Quiet);
+    lines = linesOf(view);
+    QCOMPARE(lines.size(), TrafficRecord::MaxFrames);
+    QVERIFY2(lines.first().endsWith("|  " + hexOf(frame(6))), qPrintable(lines.first()));
+    QVERIFY2(lines.last().endsWith("|  " + hexOf(frame(count))), qPrintable(lines.last()));
+    QCOMPARE(view->droppedLabel->text(), QString("（最早的 6 帧已丢弃：只保留最近的 10000 帧）"));
+
+    const QString path = dir->filePath("traffic.txt");
+    setFileChooser([&](const FileRequest &) { return std::optional(path); });
+    view->saveButton->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readLine()).trimmed(), view->droppedLabel->text());
+
+    view->clearButton->click();
+    QCOMPARE(view->record->toPlainText(), QString());
+    QVERIFY(view->droppedLabel->isHidden());
+    QCOMPARE(traffic->recorded(), qint64(0));
 }
 
 void TrafficTest::junkAndWhatEndedAFrame_data()

@@ -706,6 +706,10 @@ Exit the program?</translation>
         <source>没有可保存的参数：还没有从模块读取、从文件打开或修改过任何参数。</source>
         <translation>Nothing to save: no setting has been read from the module, opened from a file or edited yet.</translation>
     </message>
+    <message>
+        <source>没有应答的一步：%1（共发送 %2 次）</source>
+        <translation>The step that went unanswered: %1 (sent %2 times)</translation>
+    </message>
 </context>
 <context>
     <name>NetworkTexts</name>
@@ -1263,6 +1267,10 @@ Ask this computer's administrator to allow the current user to use the device, a
         <source>离线编辑：未连接模块</source>
         <translation>Offline: no module connected</translation>
     </message>
+    <message>
+        <source>%1（第 %2 次发送）</source>
+        <translation>%1 (send %2)</translation>
+    </message>
 </context>
 <context>
     <name>kx51::PendingPanel</name>
@@ -1293,6 +1301,17 @@ Ask this computer's administrator to allow the current user to use the device, a
     <message>
         <source>待写入（%1）</source>
         <translation>To be written (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::PhoneBook</name>
+    <message>
+        <source>已停止设置号码：已写入 %1 个号码，没有写入的仍标为红色</source>
+        <translation>Stopped writing the numbers: %1 written; those not written are still red</translation>
+    </message>
+    <message>
+        <source>已停止查询号码：没有读到的号码标为未读取</source>
+        <translation>Stopped reading the numbers: those not read are marked unread</translation>
     </message>
 </context>
 <context>
@@ -1400,6 +1419,13 @@ Remembered for each port or address.</translation>
     </message>
 </context>
 <context>
+    <name>kx51::QuerySequence</name>
+    <message>
+        <source>已停止查询：没有读到的参数标为未读取</source>
+        <translation>Query stopped: the settings not read are marked unread</translation>
+    </message>
+</context>
+<context>
     <name>kx51::ServiceFunctions</name>
     <message>
         <source>已发送：%1</source>
@@ -1474,6 +1500,29 @@ Remembered for each port or address.</translation>
     </message>
 </context>
 <context>
+    <name>kx51::TrafficRecord</name>
+    <message>
+        <source>发送</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>接收</source>
+        <translation>received</translation>
+    </message>
+    <message>
+        <source>收齐应答即结束</source>
+        <translation>ended by a whole answer</translation>
+    </message>
+    <message>
+        <source>静默 %1 毫秒后结束</source>
+        <translation>ended after %1 ms of quiet</translation>
+    </message>
+    <message>
+        <source>（最早的 %1 帧已丢弃：只保留最近的 %2 帧）</source>
+        <translation>(The oldest %1 frames were dropped: only the last %2 are kept)</translation>
+    </message>
+</context>
+<context>
     <name>kx51::TrafficWindow</name>
     <message>
         <source>通信记录</source>
@@ -1486,22 +1535,6 @@ Remembered for each port or address.</translation>
     <message>
         <source>清除</source>
         <translation>Clear</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>sent</translation>
-    </message>
-    <message>
-        <source>收齐应答即结束</source>
-        <translation>ended by a whole answer</translation>
-    </message>
-    <message>
-        <source>静默 %1 毫秒后结束</source>
-        <translation>ended after %1 ms of quiet</translation>
-    </message>
-    <message>
-        <source>接收</source>
-        <translation>received</translation>
     </message>
     <message>
         <source>保存通信记录</source>
@@ -1518,6 +1551,14 @@ Remembered for each port or address.</translation>
         <source>请等待</source>
         <translation>Please wait</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>停止这次通信（Esc）：已读到或已写入的保持不变，其余仍标为未读取或待写入</source>
+        <translation>Stop this exchange (Esc): what was read or written stays; the rest stays marked unread or to be written</translation>
+    </message>
 </context>
 <context>
     <name>kx51::WriteNotice</name>
@@ -1528,6 +1569,13 @@ Remembered for each port or address.</translation>
     <message>
         <source>已写入 %1 项</source>
         <translation>Wrote %1 fields</translation>
+    </message>
+</context>
+<context>
+    <name>kx51::WriteSequence</name>
+    <message>
+        <source>已停止写入：已写入 %1 项，没有写入的仍标为红色</source>
+        <translation>Write stopped: %1 fields written; those not written are still red</translation>
     </message>
 </context>
 </TS>

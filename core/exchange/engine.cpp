@@ -125,6 +125,7 @@ void Engine::runStep(Attempt attempt)
 {
     const quint64 run = runId_;
     state_ = State::Sending;
+    attempt_ = attempt == Attempt::Repeat ? attempt_ + 1 : 1;
     emit stepStarted(index_);
     if (run != runId_)
         return;

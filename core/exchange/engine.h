@@ -103,6 +103,9 @@ public:
     bool busy() const { return state_ != State::Idle && state_ != State::Unanswered; }
     State state() const { return state_; }
     const Plan &plan() const { return plan_; }
+    // The send of the step under way: 1 for its first, 2 for the first
+    // repeat after a time-out, and so on.
+    int attempt() const { return attempt_; }
 
     // Plans of this pace run by these timers from now on.
     void useTimers(Pace pace, const Timers &timers);
@@ -166,6 +169,7 @@ private:
     quint64 runId_ = 1;
     int index_ = 0;
     int triesLeft_ = 0;
+    int attempt_ = 0;
     int retries_ = 0;
     int progressVal_ = 0;
     int lastPauseMs_ = -1;

@@ -24,12 +24,17 @@ const qsizetype SecretBytes = *rsp::answerLength(code(Cmd::PWS)) - PayloadIndex;
 
 }  // namespace
 
-QString SecretMask::sentHex(QByteArrayView frame)
+void SecretMask::sent(QByteArrayView frame)
 {
     // Whatever comes back first may be the answer, with or without its head:
-    // hidden until as many bytes as a whole answer have come.
-    if (passwordHeadAt(frame, 0))
-        hideLeft_ = *rsp::answerLength(code(Cmd::PWS));
+    // hidden until as many bytes as a whole answer have come, or until
+    // another request shows that none is awaited any more.
+    expectLeft_ = passwordHeadAt(frame, 0) ? *rsp::answerLength(code(Cmd::PWS)) : 0;
+}
+
+QString SecretMask::sentHex(QByteArrayView frame)
+{
+    sent(frame);
     return maskedHex(frame);
 }
 
@@ -50,13 +55,18 @@ QList<bool> SecretMask::received(QByteArrayView chunk)
             return i >= at && i <= at + OpCodeIndex;
         });
         if (within != heads.end()) {
-            if (i == *within + OpCodeIndex)
-                hideLeft_ = SecretBytes;
+            if (i == *within + OpCodeIndex) {
+                secretLeft_ = SecretBytes;
+                expectLeft_ = 0;  // the answer awaited has come
+            }
             continue;
         }
-        if (hideLeft_ > 0) {
+        if (secretLeft_ > 0 || expectLeft_ > 0) {
             hidden[i - offset] = true;
-            --hideLeft_;
+            if (secretLeft_ > 0)
+                --secretLeft_;
+            else
+                --expectLeft_;
         }
     }
     carry_ = joined.right(OpCodeIndex);
@@ -64,7 +74,7 @@ QList<bool> SecretMask::received(QByteArrayView chunk)
         // An overflowing burst: its last byte may be any byte of a password
         // answer in the lost middle, the rest of which may still come.
         hidden.last() = true;
-        hideLeft_ = std::max(hideLeft_, SecretBytes - 1);
+        secretLeft_ = std::max(secretLeft_, SecretBytes - 1);
         carry_.clear();
     }
     return hidden;

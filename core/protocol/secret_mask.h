@@ -7,6 +7,11 @@
 // next bytes up to the length of a password answer are hidden, in as many
 // pieces as they come.
 //
+// What a password request arms is an expectation, and the next request of
+// any other kind drops it: the module does not answer a password set, and
+// the answer to the next request must not lose its bytes to it. An answer whose
+// head has come is hidden to its end whatever leaves meanwhile.
+//
 // A received frame that filled the receive buffer (RxLastIndex + 1 bytes)
 // ends in the last byte of a longer burst whose middle was never seen: a
 // password may have been there, so that byte is hidden, and so are the
@@ -14,7 +19,7 @@
 //
 // Told every frame sent and every received chunk, in order, it gives the
 // hex to show: maskedHex() with every such byte as "**". One per line; the
-// traffic window and kx51ctl's log each keep one.
+// traffic record and kx51ctl's log each keep one.
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +31,10 @@ namespace kx51 {
 
 class SecretMask {
 public:
-    // A frame the tool sent; its own hex (maskedHex hides a password in it).
+    // A frame the tool sent: a password request arms the mask for its
+    // answer, any other request disarms what an earlier one armed.
+    void sent(QByteArrayView frame);
+    // The same, and the frame's own hex (maskedHex hides a password in it).
     QString sentHex(QByteArrayView frame);
     // A chunk the tool received, as hex with the hidden bytes as "**".
     QString receivedHex(QByteArrayView chunk);
@@ -37,7 +45,8 @@ public:
     static QString hex(QByteArrayView chunk, const QList<bool> &hidden);
 
 private:
-    qsizetype hideLeft_ = 0;  // bytes of a password answer still to come
+    qsizetype expectLeft_ = 0;  // bytes of an answer a password request may still bring
+    qsizetype secretLeft_ = 0;  // bytes of a password answer begun (or lost in a burst) still to come
     QByteArray carry_;        // the last bytes received, for a head cut between chunks
 };
 

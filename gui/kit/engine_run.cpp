@@ -1,5 +1,9 @@
 #include "gui/kit/engine_run.h"
 
+#include "core/exchange/step_text.h"
+#include "core/protocol/frame_text.h"
+#include "gui/kit/messages.h"
+
 namespace kx51 {
 
 using exchange::Engine;
@@ -41,6 +45,14 @@ bool EngineRun::start(const exchange::Plan &plan)
         return true;
     active_ = false;
     return false;
+}
+
+QString unansweredStep(const exchange::Plan &plan, const exchange::Engine::Result &result)
+{
+    QString step = exchange::stepText(plan, result.failedStep);
+    if (step.isEmpty())
+        step = requestName(result.failedRequest.bytes);
+    return msg::unansweredStep(step, plan.tries);
 }
 
 }  // namespace kx51

@@ -35,4 +35,8 @@ private:
     bool active_ = false;
 };
 
+// For a run of `plan` that gave up: the step that went unanswered, as the
+// progress window named it, and how often it was sent (msg::unansweredStep).
+QString unansweredStep(const exchange::Plan &plan, const exchange::Engine::Result &result);
+
 }  // namespace kx51

@@ -1,5 +1,7 @@
 #include "gui/kit/message_box.h"
 
+#include "gui/kit/ui_kit.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -33,10 +35,7 @@ QMessageBox::Icon qtIcon(Icon icon)
 // icon and three buttons.
 void makeRoomForTitle(QMessageBox &box, const QString &title)
 {
-    constexpr int BarButtonsAndIcon = 120;
-    QFont bold = box.font();
-    bold.setBold(true);
-    const int wanted = QFontMetrics(bold).horizontalAdvance(title) * 5 / 4 + BarButtonsAndIcon;
+    const int wanted = ui::titleBarWidth(&box, title);
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
@@ -60,6 +59,8 @@ Answer showBox(QWidget *parent, const Message &message)
     // Qt fills an empty title in with the application name on some
     // platforms; a box without a title stays without one.
     box.setWindowTitle(message.title);
+    if (!message.detail.isEmpty())
+        box.setInformativeText(message.detail);
     switch (message.buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -24,6 +24,9 @@ struct Message {
     // A question whose "yes" wipes or overwrites something on the module
     // takes No as its default button, so that Enter alone loses nothing.
     bool defaultNo = false;
+    // A second paragraph under the text, in the box's smaller type: what
+    // the fixed text cannot say (which step went unanswered).
+    QString detail = {};
 };
 
 // Shows the box modally over parent and returns the button pressed. Closing

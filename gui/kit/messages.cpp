@@ -61,9 +61,16 @@ Message oneDecimalAtMost() { return {Messages::tr("小数位数最大为1！")};
 Message coefficientRange() { return {Messages::tr("请输入0到2.0V之间的数值！")}; }
 Message delayRange() { return {Messages::tr("请输入0~255之间的数值！")}; }
 
-Message queryGaveUp()
+Message queryGaveUp(const QString &unanswered)
 {
-    return {Messages::tr("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。")};
+    Message m{Messages::tr("无正确的返回信息，请确认连接及模块正确后，重新点“查询”按钮。")};
+    m.detail = unanswered;
+    return m;
+}
+
+QString unansweredStep(const QString &step, int sends)
+{
+    return Messages::tr("没有应答的一步：%1（共发送 %2 次）").arg(step).arg(sends);
 }
 
 Message passwordTooShort()

@@ -53,8 +53,10 @@ Message oneDecimalAtMost();
 Message coefficientRange();
 Message delayRange();
 
-// The query.
-Message queryGaveUp();
+// The query; unanswered names the step that went unanswered (unansweredStep).
+Message queryGaveUp(const QString &unanswered = {});
+// A step that went unanswered however often it was sent: "读取 报警次数", 3.
+QString unansweredStep(const QString &step, int sends);
 
 // The write: marked fields whose text is not a number, by name.
 Message unsendableValues(const QStringList &fields);

@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QCoreApplication>
@@ -61,35 +62,78 @@ void showUnread(QWidget *w, bool unread)
 
 bool showsUnread(const QWidget *w) { return w->property(ToolTipBeforeUnread).isValid(); }
 
+int titleBarWidth(const QWidget *w, const QString &title)
+{
+    // The bar's own bold font is a little wider than the widget's, and it
+    // holds an icon and up to three buttons.
+    constexpr int BarButtonsAndIcon = 120;
+    QFont bold = w->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) * 5 / 4 + BarButtonsAndIcon;
+}
+
 void centreOnScreen(QWidget *window)
 {
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
-QRect besideOrOver(const QRect &anchor, const QSize &wanted, int minimumWidth, const QRect &available)
+namespace {
+
+constexpr int Gap = 8;
+
+// The four places beside `r`, in the order they are preferred: right,
+// left, below, above. Each is as large as wanted where the screen has room,
+// smaller down to `minimum` where it has less, and then pushed back onto
+// the screen (over `r`) where it has less still. Across `r`, a place lines
+// up with `align` (the anchor's top or left edge) as far as the screen lets it.
+QList<QRect> placesBeside(const QRect &r, const QRect &align, const QSize &wanted, const QSize &minimum,
+                          const QRect &available)
 {
-    constexpr int Gap = 8;
-    constexpr int Offset = 40;  // about a title bar: the anchor's own stays visible
-    const auto fitted = [&](int x, int y, int width) {
-        const int top = std::max(available.top(), std::min(y, available.bottom() + 1 - wanted.height()));
-        return QRect(x, top, width, wanted.height());
+    const auto along = [&](int start, int size, int low, int high) { return std::max(low, std::min(start, high + 1 - size)); };
+    const int width = std::min(wanted.width(), available.width());
+    const int height = std::min(wanted.height(), available.height());
+    const int y = along(align.top(), height, available.top(), available.bottom());
+    const int x = along(align.left(), width, available.left(), available.right());
+    const int roomRight = available.right() - (r.right() + Gap);
+    const int roomLeft = r.left() - Gap - available.left();
+    const int roomBelow = available.bottom() - (r.bottom() + Gap);
+    const int roomAbove = r.top() - Gap - available.top();
+    const auto fit = [](int room, int least, int most) { return std::max(least, std::min(room, most)); };
+    const int wRight = fit(roomRight, minimum.width(), width);
+    const int wLeft = fit(roomLeft, minimum.width(), width);
+    const int hBelow = fit(roomBelow, minimum.height(), height);
+    const int hAbove = fit(roomAbove, minimum.height(), height);
+    return {
+        QRect(along(r.right() + 1 + Gap, wRight, available.left(), available.right()), y, wRight, height),
+        QRect(along(r.left() - Gap - wLeft, wLeft, available.left(), available.right()), y, wLeft, height),
+        QRect(x, along(r.bottom() + 1 + Gap, hBelow, available.top(), available.bottom()), width, hBelow),
+        QRect(x, along(r.top() - Gap - hAbove, hAbove, available.top(), available.bottom()), width, hAbove),
     };
-    const int roomRight = available.right() - (anchor.right() + Gap);
-    const int roomLeft = anchor.left() - Gap - available.left();
-    if (roomRight >= minimumWidth) {
-        const int width = std::min(wanted.width(), roomRight);
-        return fitted(anchor.right() + 1 + Gap, anchor.top(), width);
-    }
-    if (roomLeft >= minimumWidth) {
-        const int width = std::min(wanted.width(), roomLeft);
-        return fitted(anchor.left() - Gap - width, anchor.top(), width);
-    }
-    const int x = std::max(available.left(), std::min(anchor.left() + Offset, available.right() + 1 - wanted.width()));
-    return fitted(x, anchor.top() + Offset, wanted.width());
 }
 
-void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth)
+qint64 area(const QRect &r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
+
+}  // namespace
+
+QRect besideOrOver(const QRect &anchor, const QRect &keepClear, const QSize &wanted, const QSize &minimum,
+                   const QRect &available)
+{
+    for (const QRect &place : placesBeside(anchor, anchor, wanted, minimum, available)) {
+        if (!place.intersects(anchor))
+            return place;
+    }
+    // No room beside the whole window: beside the part of it that matters,
+    // covering as little of that as can be, then of the rest.
+    const QList<QRect> places = placesBeside(keepClear, anchor, wanted, minimum, available);
+    const auto cost = [&](const QRect &place) {
+        return std::pair(area(place & keepClear), area(place & anchor));
+    };
+    return *std::min_element(places.begin(), places.end(),
+                             [&](const QRect &a, const QRect &b) { return cost(a) < cost(b); });
+}
+
+void placeBeside(QWidget *window, const QWidget *anchor, const QWidget *keepClear, const QSize &minimum)
 {
     const QScreen *screen = anchor->screen();
     if (!screen)
@@ -101,8 +145,9 @@ void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth)
                          anchorFrame.right() - anchor->geometry().right(),
                          anchorFrame.bottom() - anchor->geometry().bottom());
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect place = besideOrOver(anchorFrame, window->size() + extra, minimumWidth + extra.width(),
-                                     screen->availableGeometry());
+    const QRect clear(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size());
+    const QRect place =
+        besideOrOver(anchorFrame, clear, window->size() + extra, minimum + extra, screen->availableGeometry());
     window->resize(place.size() - extra);
     window->move(place.topLeft());  // a window's position is its frame's
 }
@@ -224,7 +269,10 @@ protected:
 
 class EscapePresser : public QObject {
 public:
-    EscapePresser(QObject *parent, QAbstractButton *button) : QObject(parent), button_(button) {}
+    EscapePresser(QObject *parent, QAbstractButton *button, QAbstractButton *whileDisabled)
+        : QObject(parent), button_(button), whileDisabled_(whileDisabled)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override
@@ -234,16 +282,22 @@ protected:
             return false;
         if (button_->isEnabled())
             button_->click();
+        else if (whileDisabled_ && whileDisabled_->isVisible() && whileDisabled_->isEnabled())
+            whileDisabled_->click();
         return true;
     }
 
 private:
     QAbstractButton *button_;
+    QPointer<QAbstractButton> whileDisabled_;
 };
 
 }  // namespace
 
-void pressOnEscape(QWidget *window, QAbstractButton *button) { window->installEventFilter(new EscapePresser(window, button)); }
+void pressOnEscape(QWidget *window, QAbstractButton *button, QAbstractButton *whileDisabled)
+{
+    window->installEventFilter(new EscapePresser(window, button, whileDisabled));
+}
 
 void watchInput(QWidget *w, UserInput input) { w->installEventFilter(new InputWatcher(w, std::move(input))); }
 

@@ -35,17 +35,26 @@ void showUnread(QWidget *w, bool unread);
 bool showsUnread(const QWidget *w);
 QString unreadTip();
 
+// How wide a window must be for a window manager's bar to show `title`
+// whole, in a bold font like the widget's, beside the bar's icon and buttons.
+int titleBarWidth(const QWidget *w, const QString &title);
+
 // Moves a window to the middle of its screen.
 void centreOnScreen(QWidget *window);
 
-// Where a second window goes so that it hides nothing of `anchor` (both as
+// Where a second window goes so that it hides nothing of `anchor` (all as
 // frames, within the screen's `available` area): right of it when the
 // screen has room there, else left of it, narrower than `wanted` if need
-// be but never below `minimumWidth`; else over it, moved down and right so
-// that the anchor's title and edge stay in sight.
-QRect besideOrOver(const QRect &anchor, const QSize &wanted, int minimumWidth, const QRect &available);
-// Sizes and moves `window`, not shown yet, to that place beside `anchor`.
-void placeBeside(QWidget *window, const QWidget *anchor, int minimumWidth);
+// be but never below `minimum`'s width; else below it, then above it,
+// lower than wanted but never below `minimum`'s height. Where none of these
+// fits, the place beside `keepClear` (the part of the anchor that matters
+// most: the sheet) that covers least of it, at least `minimum` in size.
+QRect besideOrOver(const QRect &anchor, const QRect &keepClear, const QSize &wanted, const QSize &minimum,
+                   const QRect &available);
+// Sizes and moves `window`, not shown yet, to that place beside `anchor`,
+// keeping clear of `keepClear` (a widget inside anchor) where there is no
+// room beside it.
+void placeBeside(QWidget *window, const QWidget *anchor, const QWidget *keepClear, const QSize &minimum);
 
 // Runs `then` once the window has been painted for the first time.
 void afterFirstPaint(QWidget *window, std::function<void()> then);
@@ -72,8 +81,10 @@ void watchInput(QWidget *w, UserInput input);
 
 // Escape presses the window's cancel button (when it is enabled): the
 // Escape a control leaves unused, so one that closes an open list or popup
-// does only that.
-void pressOnEscape(QWidget *window, QAbstractButton *button);
+// does only that. While the cancel button is disabled, Escape presses
+// `whileDisabled` instead when that is given, shown and enabled (a run's
+// "停止" in the progress window).
+void pressOnEscape(QWidget *window, QAbstractButton *button, QAbstractButton *whileDisabled = nullptr);
 
 // Swallows every key press that produces a character, so a drop-down box
 // cannot be typed into.

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace kx51 {
@@ -33,9 +34,19 @@ WaitWindow::WaitWindow(std::function<bool()> connected)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setGeometry(12, 14, width() - 24, 22);
 
+    // Right of the animation, which is never wider than "请等待>>>>>>".
+    CommandStop = new QPushButton(tr("停止"), this);
+    CommandStop->setObjectName(QStringLiteral("CommandStop"));
+    CommandStop->setToolTip(tr("停止这次通信（Esc）：已读到或已写入的保持不变，其余仍标为未读取或待写入"));
+    // Space or Enter meant for the main window must not stop a run: Escape does it from the keyboard.
+    CommandStop->setFocusPolicy(Qt::NoFocus);
+    const int stopWidth = std::max(CommandStop->fontMetrics().horizontalAdvance(CommandStop->text()) + 16, 56);
+    CommandStop->setGeometry(width() - 12 - stopWidth, 42, stopWidth, 26);
+    connect(CommandStop, &QPushButton::clicked, this, &WaitWindow::stopRequested);
+
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 46, width() - 24, 20);
+    Label1->setGeometry(12, 46, CommandStop->x() - 12 - 4, 20);
 
     StepLabel = new QLabel(this);
     StepLabel->setObjectName(QStringLiteral("StepLabel"));
@@ -67,6 +78,15 @@ void WaitWindow::showOver(QWidget *owner)
 }
 
 void WaitWindow::closeEvent(QCloseEvent *e) { e->ignore(); }
+
+void WaitWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        CommandStop->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
 
 void WaitWindow::showEvent(QShowEvent *e)
 {

@@ -1,10 +1,13 @@
 // The small progress window shown while the tool talks to the module: a
 // progress bar, a "请等待>>>" label that animates every 300 ms, and below
-// them the step under way ("读取 通道 7/12").
+// them the step under way ("读取 通道 7/12"). Beside the label, "停止" (and
+// Escape) asks whoever runs the wait to stop it; the window itself stops
+// nothing and stays until that one closes it.
 #pragma once
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +27,7 @@ public:
     QProgressBar *ProgressBar1;
     QLabel *Label1;
     QLabel *StepLabel;  // the step under way; empty while nothing is named
+    QPushButton *CommandStop;  // "停止"
     QTimer *Timer1;  // handshake progress, 500 ms
     QTimer *Timer2;  // label animation, 300 ms, from creation and while the window shows
 
@@ -37,9 +41,14 @@ public:
     // nothing) leaves the last name standing until the window closes.
     void showStep(const QString &text);
 
+signals:
+    // "停止" was pressed, or Escape in the window.
+    void stopRequested();
+
 protected:
     // The window has no close box; only the sequence that opened it closes it.
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     // Hidden, the bar and the label need no ticks: an idle tool sleeps.
     void showEvent(QShowEvent *e) override;
     void hideEvent(QHideEvent *e) override;

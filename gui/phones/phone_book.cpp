@@ -172,6 +172,10 @@ void PhoneBook::finished(const exchange::Engine::Result &result)
     busy_.unlockAll();
     if (writing_ && result.outcome == exchange::Engine::Outcome::Done)
         tellWritten(page_.window(), result.sent.size());
+    if (result.outcome == exchange::Engine::Outcome::Cancelled)
+        tellDone(page_.window(), writing_ ? tr("已停止设置号码：已写入 %1 个号码，没有写入的仍标为红色")
+                                                .arg((result.sent & FieldSet::phones()).size())
+                                          : tr("已停止查询号码：没有读到的号码标为未读取"));
 }
 
 }  // namespace kx51

@@ -3,6 +3,7 @@
 #include "core/exchange/plans.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
+#include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
 
 namespace kx51 {
@@ -51,9 +52,11 @@ void QuerySequence::finished(const exchange::Engine::Result &result)
     // The answers applied so far stay; the fields of steps never answered
     // keep what the start left in them, shown as unread.
     if (result.outcome == exchange::Engine::Outcome::GaveUp)
-        ask(window_, msg::queryGaveUp());
+        ask(window_, msg::queryGaveUp(unansweredStep(run_.plan(), result)));
     busy_.unlockAll();
     busy_.closeWait();
+    if (result.outcome == exchange::Engine::Outcome::Cancelled)
+        tellDone(window_, tr("已停止查询：没有读到的参数标为未读取"));
 }
 
 }  // namespace kx51

@@ -2,6 +2,7 @@
 
 #include "core/config/read_back.h"
 #include "gui/kit/busy.h"
+#include "gui/kit/engine_run.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/write_notice.h"
 #include "gui/model/sheet_model.h"
@@ -38,7 +39,8 @@ void ReadBack::start(const ModuleConfig &written, const FieldSet &sent)
     QTimer::singleShot(0, this, [this] {
         reading_ = std::make_unique<exchange::ModuleRead>(engine_, sent_);
         connect(reading_.get(), &exchange::ModuleRead::finished, this, &ReadBack::finished);
-        if (!reading_->start()) {
+        started_ = reading_->start();
+        if (!started_) {
             Engine::Result notRun;
             notRun.outcome = Engine::Outcome::Cancelled;
             finished(notRun);
@@ -58,10 +60,16 @@ void ReadBack::finished(const Engine::Result &result)
     model_.markFields(doubtful);
     busy_.unlockAll();
     busy_.closeWait();
-    // A lost line has its own message, and the sheet is gone with it.
+    // A lost line has its own message, and the sheet is gone with it; a
+    // read-back the user stopped leaves its red marks to say the rest.
     const bool complete = result.outcome == Engine::Outcome::Done;
-    if (result.outcome != Engine::Outcome::LineLost && (!doubtful.isEmpty() || !complete))
-        ask(window_, msg::readBackUnconfirmed(doubtful, expected, readBack, answered, complete));
+    const bool stopped = result.outcome == Engine::Outcome::Cancelled && started_;
+    if (result.outcome != Engine::Outcome::LineLost && !stopped && (!doubtful.isEmpty() || !complete)) {
+        Message m = msg::readBackUnconfirmed(doubtful, expected, readBack, answered, complete);
+        if (result.outcome == Engine::Outcome::GaveUp)
+            m.detail = unansweredStep(reading_->plan(), result);
+        ask(window_, m);
+    }
     if (result.outcome != Engine::Outcome::LineLost)
         tellWritten(window_, edited.size(), (edited - doubtful).size());
 }

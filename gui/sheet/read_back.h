@@ -3,7 +3,8 @@
 // progress window stays up. A field that reads back as written loses its
 // mark. One that reads back different, or that no answer carried, keeps it
 // and shows the value written (the answers have also been shown on the
-// sheet as they came), and one message lists them all.
+// sheet as they came), and one message lists them all. Stopped by the
+// user, it asks nothing: what it did not confirm keeps its mark.
 #pragma once
 
 #include "core/exchange/module_read.h"
@@ -37,6 +38,7 @@ private:
     std::unique_ptr<exchange::ModuleRead> reading_;
     ModuleConfig written_;
     FieldSet sent_;
+    bool started_ = false;  // the reading ran: a cancel of it is the user's stop
 };
 
 }  // namespace kx51

@@ -94,6 +94,8 @@ void WriteSequence::finished(const exchange::Engine::Result &result)
     busy_.closeWait();
     if (result.outcome == exchange::Engine::Outcome::Done)
         tellWritten(page_.window(), (edited_ & result.sent).size());
+    else if (result.outcome == exchange::Engine::Outcome::Cancelled)
+        tellDone(page_.window(), tr("已停止写入：已写入 %1 项，没有写入的仍标为红色").arg((edited_ & result.sent).size()));
 }
 
 }  // namespace kx51

@@ -75,6 +75,18 @@ void Connection::attach(MainWindow &main)
     connect(main.opener(), &LineOpener::failed, this, &Connection::openFailed);
     connect(main.link(), &FrameLink::lost, this, &Connection::portLost);
     connect(&main, &MainWindow::reselectRequested, this, &Connection::reselectPort);
+    connect(app_.wait(), &WaitWindow::stopRequested, this, &Connection::stopWaiting);
+}
+
+void Connection::stopWaiting()
+{
+    // The user ends the wait: as after the give-up, without its message;
+    // the port stays open and a late answer still connects.
+    if (state_ != State::Probing)
+        return;
+    stopProbing();
+    app_.WaitHide();
+    state_ = State::Choosing;
 }
 
 void Connection::stopProbing()

@@ -14,7 +14,8 @@
 // Every press of "连 接" is an attempt with its own number; what waited on
 // the confirmation box goes on only when its attempt is still the current
 // one and nothing has answered or been lost meanwhile. A second press while
-// probing first stops the probing it replaces.
+// probing first stops the probing it replaces. "停止" in the progress
+// window ends the probing as the give-up does, without its message.
 #pragma once
 
 #include "core/exchange/engine.h"
@@ -46,6 +47,8 @@ public:
     void reselectPort();
     // "取消" while a network line opens.
     void cancelOpening();
+    // "停止" in the progress window while probing.
+    void stopWaiting();
 
 private:
     // The confirmation, the handshake and the status bar, once the line is open.

@@ -12,6 +12,7 @@
 #include "gui/kit/busy.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/controls.h"
+#include "gui/kit/elided_text.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/write_notice.h"
@@ -30,6 +31,7 @@
 #include "gui/shell/language_menu.h"
 #include "gui/shell/product_picture.h"
 #include "gui/shell/product_site.h"
+#include "gui/traffic/traffic_record.h"
 #include "gui/traffic/traffic_window.h"
 
 #include <QCloseEvent>
@@ -61,12 +63,17 @@ const Product Products[4] = {
 };
 
 // A status-bar panel: a click anywhere on it opens the maker's home page.
-class Panel : public QLabel {
+// A panel that names a port grows with its text, so that an address shows
+// with its port, and is cut in the middle only where the bar has no room.
+class Panel : public ElidedLabel {
 public:
-    Panel(const QString &name, int widthTwips, QWidget *parent) : QLabel(parent)
+    enum Width { Fixed, GrowsWithText };
+    Panel(const QString &name, int widthTwips, Width width, QWidget *parent)
+        : ElidedLabel(parent, ui::px(widthTwips))
     {
         setObjectName(name);
-        setFixedWidth(ui::px(widthTwips));
+        if (width == Fixed)
+            setFixedWidth(ui::px(widthTwips));
         setFrameShape(QFrame::StyledPanel);
         setCursor(Qt::PointingHandCursor);
     }
@@ -83,7 +90,8 @@ MainWindow::MainWindow(WaitWindow *wait)
       link_(new FrameLink(this)),
       opener_(new LineOpener(*link_, this)),
       engine_(new exchange::Engine(*link_, this)),
-      wait_(wait)
+      wait_(wait),
+      trafficRecord_(new TrafficRecord(*link_, this))
 {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(tr("%1 短信报警模块设置软件").arg(AppTitle));
@@ -123,14 +131,15 @@ MainWindow::MainWindow(WaitWindow *wait)
     place(Command1, 10500, 6800, 1500, 450);
     connect(Command1, &QPushButton::clicked, this, &MainWindow::exitRequested);
     connect(Command2, &QPushButton::clicked, this, &MainWindow::reselectRequested);
-    // Escape presses "设置串口", the window's cancel button.
-    ui::pressOnEscape(this, Command2);
+    // Escape presses "设置串口", the window's cancel button; while a run
+    // has locked it, the progress window's "停止".
+    ui::pressOnEscape(this, Command2, wait_->CommandStop);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->setSizeGripEnabled(false);
-    Panel1 = new Panel(QStringLiteral("Panel1"), 3200, statusBar());
-    Panel2 = new Panel(QStringLiteral("Panel2"), 6100, statusBar());
-    Panel3 = new Panel(QStringLiteral("Panel3"), 3000, statusBar());
+    Panel1 = new Panel(QStringLiteral("Panel1"), 3200, Panel::GrowsWithText, statusBar());
+    Panel2 = new Panel(QStringLiteral("Panel2"), 6100, Panel::Fixed, statusBar());
+    Panel3 = new Panel(QStringLiteral("Panel3"), 3000, Panel::Fixed, statusBar());
     Panel2->setText(tr("短信报警模块 产品资料及技术支持：%1").arg(QUrl(ProductSite).host()));
     for (QLabel *p : {Panel1, Panel2, Panel3})
         statusBar()->addWidget(p);
@@ -157,8 +166,19 @@ MainWindow::MainWindow(WaitWindow *wait)
     Timer5->start();
 
     busy_ = std::make_unique<Busy>(this, SSTab1, Command1, Command2, wait_);
-    connect(engine_, &exchange::Engine::stepStarted, wait_,
-            [this](int index) { wait_->showStep(exchange::stepText(engine_->plan(), index)); });
+    connect(engine_, &exchange::Engine::stepStarted, wait_, [this](int index) {
+        QString step = exchange::stepText(engine_->plan(), index);
+        // A step sent again after a time-out says so: the user sees the line struggle.
+        if (!step.isEmpty() && engine_->attempt() > 1)
+            step = tr("%1（第 %2 次发送）").arg(step).arg(engine_->attempt());
+        wait_->showStep(step);
+    });
+    // "停止": the run ends where it is; each sequence keeps what is known.
+    // The handshake's wait is the connection's to stop.
+    connect(wait_, &WaitWindow::stopRequested, this, [this] {
+        if (engine_->busy() && engine_->plan().pace != exchange::Pace::Handshake)
+            engine_->cancel();
+    });
     model_ = new SheetModel(this);
     sheet_ = new Sheet(*sheetPage, *model_);
     new PhoneBoxes(*phonePage, *model_);
@@ -257,10 +277,10 @@ void MainWindow::showClock()
 void MainWindow::showTraffic()
 {
     if (!traffic_) {
-        traffic_ = new TrafficWindow(*link_, this);
-        // Beside the window whose run it records, not over its buttons; the
-        // user may move it from there.
-        ui::placeBeside(traffic_, this, TrafficWindow::MinimumBesideWidth);
+        traffic_ = new TrafficWindow(*trafficRecord_, this);
+        // Beside the window whose run it records, else where it hides least
+        // of the sheet; the user may move it from there.
+        ui::placeBeside(traffic_, this, SSTab1, TrafficWindow::MinimumBeside);
     }
     traffic_->show();
     traffic_->raise();

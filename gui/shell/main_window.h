@@ -27,6 +27,7 @@ class SheetPage;
 class FactoryPage;
 class DebugPage;
 class PhonePage;
+class TrafficRecord;
 class TrafficWindow;
 class WaitWindow;
 class Sheet;
@@ -55,6 +56,8 @@ public:
     ModuleMemory *memory() const { return memory_; }
     ConfigFiles *files() const { return files_; }
     PendingPanel *pending() const { return pending_; }
+    // The record of the line from the first connection on, shown by "通信记录".
+    TrafficRecord *trafficRecord() const { return trafficRecord_; }
 
     // Without a module (office mode): the sheet and the phone numbers can be
     // edited, opened and saved; every button that talks to a module is off.
@@ -102,6 +105,7 @@ private:
     ModuleMemory *memory_ = nullptr;
     ConfigFiles *files_ = nullptr;
     PendingPanel *pending_ = nullptr;
+    TrafficRecord *trafficRecord_;
     TrafficWindow *traffic_ = nullptr;
 };
 

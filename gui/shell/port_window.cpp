@@ -2,6 +2,7 @@
 
 #include "core/link/line_address.h"
 #include "core/link/port_list.h"
+#include "gui/kit/elided_text.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
 
@@ -18,7 +19,8 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("%1 串口设置").arg(AppTitle));
-    setFixedSize(px(3165) - 8, px(2700) - 30);
+    // Wide enough for the window manager to show the title whole.
+    setFixedSize(std::max(px(3165) - 8, ui::titleBarWidth(this, windowTitle())), px(2700) - 30);
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -30,7 +32,9 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(4, 26, 60, 24);
 
-    Combo1 = new QComboBox(frame);
+    // Two addresses on one server differ at their ends: a long entry is cut
+    // in the middle, and the open list is as wide as the longest.
+    Combo1 = new ElidedComboBox(frame);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(66, 26, frame->width() - 74, 24);
     ui::refuseTyping(Combo1);
@@ -83,7 +87,7 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     connect(Combo1, &QComboBox::activated, this, &PortWindow::showRememberedPace);
 
     const int cancelWidth = 50;
-    ConnectingLabel = new QLabel(this);
+    ConnectingLabel = new ElidedLabel(this);
     ConnectingLabel->setObjectName(QStringLiteral("ConnectingLabel"));
     ConnectingLabel->setGeometry(addressRow.adjusted(0, 0, -cancelWidth - 4, 0));
     ConnectingLabel->hide();
@@ -111,9 +115,12 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
         const int row = Combo1->count() - 1;
         Combo1->setItemData(row, p.key(), KeyRole);
         Combo1->setItemData(row, p.given, GivenRole);
+        // Every entry names itself whole, as the box may be too narrow for it.
         QString tip = p.description;
         if (!p.stableName.isEmpty())
             tip = tip.isEmpty() ? p.stableName : p.stableName + QLatin1Char('\n') + tip;
+        if (!p.path.isEmpty() && !tip.contains(p.path))
+            tip = tip.isEmpty() ? p.path : p.path + QLatin1Char('\n') + tip;
         Combo1->setItemData(row, tip, Qt::ToolTipRole);
     }
     for (const QString &address : addresses_) {
@@ -124,12 +131,11 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
     if (chosenByHand) {
         Combo1->addItem(chosenText);
         kept = Combo1->count() - 1;
+        Combo1->setItemData(kept, chosenText, Qt::ToolTipRole);
     } else if (refill) {
         kept = Combo1->findData(chosenKey, KeyRole);
     }
     Combo1->setCurrentIndex(kept >= 0 ? kept : selected);
-    // The list may be wider than the box: an adapter's name and details.
-    Combo1->view()->setMinimumWidth(std::max(Combo1->width(), Combo1->view()->sizeHintForColumn(0) + 24));
 }
 
 QString PortWindow::selectedPath() const
@@ -181,6 +187,7 @@ bool PortWindow::takeTypedAddress(QString &error)
         if (row < 0) {
             Combo1->addItem(typed);
             row = Combo1->count() - 1;
+            Combo1->setItemData(row, typed, Qt::ToolTipRole);
         }
         Combo1->setCurrentIndex(row);
         AddressEdit->clear();

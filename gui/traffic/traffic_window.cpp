@@ -1,16 +1,12 @@
 #include "gui/traffic/traffic_window.h"
 
 #include "core/config/file_io.h"
-#include "core/protocol/frame_text.h"
 #include "gui/kit/file_choice.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/messages.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QHideEvent>
-
-#include <QTime>
 #include <QVBoxLayout>
 
 namespace kx51 {
@@ -19,16 +15,22 @@ namespace {
 constexpr char LastFolderKey[] = "traffic/lastFolder";
 }
 
-TrafficWindow::TrafficWindow(FrameLink &link, QWidget *parent) : QWidget(parent, Qt::Window), link_(link)
+TrafficWindow::TrafficWindow(TrafficRecord &trafficRecord, QWidget *parent)
+    : QWidget(parent, Qt::Window), record_(trafficRecord)
 {
     setObjectName(QStringLiteral("Traffic"));
     setWindowTitle(tr("通信记录"));
+
+    droppedLabel = new QLabel(this);
+    droppedLabel->setObjectName(QStringLiteral("TrafficDropped"));
+    droppedLabel->hide();
 
     record = new QPlainTextEdit(this);
     record->setObjectName(QStringLiteral("TrafficRecord"));
     record->setReadOnly(true);
     record->setLineWrapMode(QPlainTextEdit::NoWrap);
-    record->setMaximumBlockCount(MaxLines);
+    // As many lines as the record keeps frames: the oldest go with them.
+    record->setMaximumBlockCount(TrafficRecord::MaxFrames);
     record->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     saveButton = new QPushButton(tr("保存…"), this);
@@ -36,13 +38,20 @@ TrafficWindow::TrafficWindow(FrameLink &link, QWidget *parent) : QWidget(parent,
     clearButton = new QPushButton(tr("清除"), this);
     clearButton->setObjectName(QStringLiteral("TrafficClear"));
     connect(saveButton, &QPushButton::clicked, this, &TrafficWindow::save);
-    connect(clearButton, &QPushButton::clicked, record, &QPlainTextEdit::clear);
+    connect(clearButton, &QPushButton::clicked, &record_, &TrafficRecord::clear);
+    // Lines are made only for a window that shows them.
+    connect(&record_, &TrafficRecord::added, this, [this] {
+        if (isVisible())
+            catchUp();
+    });
+    connect(&record_, &TrafficRecord::cleared, this, &TrafficWindow::cleared);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(saveButton);
     buttons->addWidget(clearButton);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(droppedLabel);
     layout->addWidget(record);
     layout->addLayout(buttons);
     resize(960, 420);
@@ -51,48 +60,33 @@ TrafficWindow::TrafficWindow(FrameLink &link, QWidget *parent) : QWidget(parent,
 void TrafficWindow::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    listen();
+    catchUp();
 }
 
-void TrafficWindow::hideEvent(QHideEvent *e)
+void TrafficWindow::catchUp()
 {
-    QWidget::hideEvent(e);
-    // The window system hides a minimised window: it is still open.
-    if (e->spontaneous())
-        return;
-    stopListening();
+    const qint64 end = record_.recorded();
+    // Frames the record dropped before they were shown are only counted.
+    const qint64 from = std::max(shown_, record_.dropped());
+    if (from < end) {
+        QStringList lines;
+        lines.reserve(end - from);
+        for (qint64 n = from; n < end; ++n)
+            lines << record_.line(n);
+        record->appendPlainText(lines.join(QLatin1Char('\n')));
+    }
+    shown_ = end;
+    const QString dropped = record_.droppedLine();
+    droppedLabel->setText(dropped);
+    droppedLabel->setVisible(!dropped.isEmpty());
+}
+
+void TrafficWindow::cleared()
+{
     record->clear();
-}
-
-void TrafficWindow::listen()
-{
-    if (!connections_.isEmpty())
-        return;
-    connections_ << connect(&link_, &FrameLink::frameSent, this, &TrafficWindow::sent)
-                 << connect(&link_, &FrameLink::frameEnded, this, &TrafficWindow::received);
-}
-
-void TrafficWindow::stopListening()
-{
-    for (const QMetaObject::Connection &c : std::as_const(connections_))
-        disconnect(c);
-    connections_.clear();
-}
-
-void TrafficWindow::sent(const QByteArray &frame) { addLine(tr("发送"), sentFrameText(frame), mask_.sentHex(frame)); }
-
-void TrafficWindow::received(const QByteArray &frame, FrameLink::FrameEnd end)
-{
-    const QString ending = end == FrameLink::FrameEnd::WholeAnswer
-                               ? tr("收齐应答即结束")
-                               : tr("静默 %1 毫秒后结束").arg(link_.quietMs());
-    addLine(tr("接收"), receivedFrameText(frame) + QStringLiteral("  ") + ending, mask_.receivedHex(frame));
-}
-
-void TrafficWindow::addLine(const QString &direction, const QString &words, const QString &hex)
-{
-    record->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) + QStringLiteral("  ") +
-                            direction + QStringLiteral("  ") + words + QStringLiteral("  |  ") + hex);
+    shown_ = 0;
+    droppedLabel->clear();
+    droppedLabel->hide();
 }
 
 void TrafficWindow::save()
@@ -104,6 +98,8 @@ void TrafficWindow::save()
     QString text = record->toPlainText();
     if (!text.isEmpty())
         text += QLatin1Char('\n');
+    if (droppedLabel->isVisible())
+        text.prepend(droppedLabel->text() + QLatin1Char('\n'));
     // The record holds phone numbers and alarm texts: the user's alone.
     QString error;
     if (!writeFileWhole(*path, text.toUtf8(), FileAccess::Private, error))

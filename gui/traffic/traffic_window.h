@@ -1,17 +1,18 @@
-// The window "通信记录": every frame the tool sends and receives on its
-// line, one line each: the time to the millisecond, the direction, the
-// frame in the sheet's words (junk as junk), what ended a received frame,
-// and the bytes in hex. A password never shows, whole or in pieces
-// (frame_text.h, secret_mask.h).
+// The window "通信记录": the record of the line (traffic_record.h), one line
+// per frame: the time to the millisecond, the direction, the frame in the
+// sheet's words (junk as junk), what ended a received frame, and the bytes
+// in hex. A password never shows, whole or in pieces (frame_text.h,
+// secret_mask.h). Once the record has dropped its oldest frames, a line
+// above the frames says how many.
 //
-// Closed, it costs nothing: it listens to the frame link only while it is
-// shown, and forgets its record when it is closed.
+// The record runs whether or not the window is open; the window makes the
+// lines only while it shows, and on opening it catches up with what came
+// meanwhile. "清除" empties the record itself.
 #pragma once
 
-#include "core/link/frame_link.h"
-#include "core/protocol/secret_mask.h"
+#include "gui/traffic/traffic_record.h"
 
-#include <QList>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -21,34 +22,30 @@ namespace kx51 {
 class TrafficWindow : public QWidget {
     Q_OBJECT
 public:
-    // Lines kept; the oldest go first, so a long session stays bounded.
-    static constexpr int MaxLines = 10000;
-    // Narrower than that, a line shows its time and direction and little
-    // of the frame: the window then opens over the main window instead.
-    static constexpr int MinimumBesideWidth = 400;
+    // Smaller than this beside the main window, a line shows its time and
+    // direction and little of the frame: the window then opens where it
+    // covers least of the sheet instead.
+    static constexpr QSize MinimumBeside{400, 160};
 
     // A window of its own, owned by parent when one is given.
-    explicit TrafficWindow(FrameLink &link, QWidget *parent = nullptr);
+    explicit TrafficWindow(TrafficRecord &record, QWidget *parent = nullptr);
 
+    QLabel *droppedLabel;      // how many of the oldest frames were dropped; hidden while none
     QPlainTextEdit *record;
     QPushButton *saveButton;   // "保存…"
     QPushButton *clearButton;  // "清除"
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
 
 private:
-    void listen();
-    void stopListening();
-    void sent(const QByteArray &frame);
-    void received(const QByteArray &frame, FrameLink::FrameEnd end);
-    void addLine(const QString &direction, const QString &words, const QString &hex);
+    // Adds the lines of the frames recorded since the last shown.
+    void catchUp();
+    void cleared();
     void save();
 
-    FrameLink &link_;
-    SecretMask mask_;
-    QList<QMetaObject::Connection> connections_;
+    TrafficRecord &record_;
+    qint64 shown_ = 0;  // the number of the next frame to show
 };
 
 }  // namespace kx51
