@@ -132,10 +132,10 @@ void TrafficTest::showsEveryFrameBothWays()
 
     QList<QTime> times;
     QCOMPARE(linesOf(view, &times),
-             QStringList({"发送  Alarm 查询  |  " + HeadHex + " 03 03",
-                          "接收  Alarm 应答 报警次数=3，报警时间间隔=5min  静默 100 毫秒后结束  |  " + HeadHex + " 03 03 03 05",
-                          "发送  SoftVer 查询  |  " + HeadHex + " 0B 03",
-                          "接收  SoftVer 应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"}));
+             QStringList({"发送  查询 报警次数、报警时间间隔  |  " + HeadHex + " 03 03",
+                          "接收  应答 报警次数=3，报警时间间隔=5min  静默 100 毫秒后结束  |  " + HeadHex + " 03 03 03 05",
+                          "发送  查询 版本号  |  " + HeadHex + " 0B 03",
+                          "接收  应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"}));
     // Each answer has crossed the line at 9600 baud and waited out the quiet time.
     QVERIFY(start.msecsTo(times[0]) >= 0);
     QVERIFY2(times[0].msecsTo(times[1]) >= 100, qPrintable(times[0].toString("ss.zzz") + " " + times[1].toString("ss.zzz")));
@@ -150,10 +150,10 @@ void TrafficTest::passwordNeverShows_data()
     QTest::addColumn<QString>("hidden");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("查询密码") << "Command5" << "" << Password
-                           << QStringList{"发送  PWS 查询  |  " + HeadHex + " 01 03",
-                                          "接收  PWS 应答 密码=**  静默 100 毫秒后结束  |  " + HeadHex + " 01 03 ** ** ** **"};
+                           << QStringList{"发送  查询 密码  |  " + HeadHex + " 01 03",
+                                          "接收  应答 密码=**  静默 100 毫秒后结束  |  " + HeadHex + " 01 03 ** ** ** **"};
     QTest::newRow("设置密码") << "Command4" << "雀跃" << "雀跃"
-                           << QStringList{"发送  PWS 设置 密码=**  |  " + HeadHex + " 01 01 ** ** ** **"};
+                           << QStringList{"发送  设置 密码=**  |  " + HeadHex + " 01 01 ** ** ** **"};
 }
 
 void TrafficTest::passwordNeverShows()
@@ -192,7 +192,7 @@ void TrafficTest::passwordAnswerInPiecesNeverShows()
     QVERIFY(tool->runSequence("Command5", 5000));  // 查询密码
     QTRY_COMPARE(linesOf(view).size(), 3);
     const QStringList lines = linesOf(view);
-    QCOMPARE(lines[0], "发送  PWS 查询  |  " + HeadHex + " 01 03");
+    QCOMPARE(lines[0], "发送  查询 密码  |  " + HeadHex + " 01 03");
     QVERIFY2(lines[1].endsWith("|  ** ** ** ** ** ** **"), qPrintable(lines[1]));
     QVERIFY2(lines[2].endsWith("|  8F 01 03 ** ** ** **"), qPrintable(lines[2]));
     const QString text = view->record->toPlainText();
@@ -290,7 +290,7 @@ void TrafficTest::closedItListensToNothing()
     QCOMPARE(openView(), view);
     QCOMPARE(linesOf(view), QStringList());
     QVERIFY(tool->runSequence("Command12", 5000));  // 继电器2关
-    QTRY_COMPARE(linesOf(view), QStringList{"发送  RelayCtrl 继电器2关  |  " + HeadHex + " 08 32 51"});
+    QTRY_COMPARE(linesOf(view), QStringList{"发送  继电器2关  |  " + HeadHex + " 08 32 51"});
 }
 
 void TrafficTest::junkAndWhatEndedAFrame_data()
@@ -306,7 +306,7 @@ void TrafficTest::junkAndWhatEndedAFrame_data()
     QTest::newRow("answer cut") << true << head + QByteArray::fromHex("0D")
                                 << "接收  无效数据 9 字节（不完整）  静默 40 毫秒后结束  |  " + HeadHex + " 0D";
     QTest::newRow("whole answer, fast pace") << true << head + QByteArray::fromHex("0D031E")
-                                                << "接收  TimeDelay 应答 抖动延时=30s  收齐应答即结束  |  " + HeadHex + " 0D 03 1E";
+                                                << "接收  应答 抖动延时=30s  收齐应答即结束  |  " + HeadHex + " 0D 03 1E";
 }
 
 void TrafficTest::junkAndWhatEndedAFrame()
