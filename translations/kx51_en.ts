@@ -1027,7 +1027,7 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
     </message>
     <message>
         <source>未知的语言“%1”（应为 zh 或 en）</source>
-        <translation>unknown language "%1" (zh or en)</translation>
+        <translation>unknown language &quot;%1&quot; (zh or en)</translation>
     </message>
     <message>
         <source>kx51：%1
@@ -1043,7 +1043,7 @@ See kx51 --help for the usage.
     </message>
     <message>
         <source>显示本程序的名称和版本并退出</source>
-        <translation>Show the program's name and version and exit</translation>
+        <translation>Show the program&apos;s name and version and exit</translation>
     </message>
     <message>
         <source>本次运行的界面语言：zh（中文）或 en（英文）；不给出时为“语言”菜单选定的语言，最初为中文</source>
@@ -1080,6 +1080,11 @@ Options:
         <translation>
 Arguments:
 </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the names of a list</comment>
+        <translation>, </translation>
     </message>
 </context>
 <context>

@@ -43,13 +43,14 @@ QString errorText(const StartOptions &options)
     QString what;
     switch (options.kind) {
     case StartOptions::UnknownOption:
-        what = StartTexts::tr("未知的选项：%1").arg(options.wrong);
+        what = StartTexts::tr("未知的选项：%1")
+                   .arg(options.wrong.join(StartTexts::tr("、", "between the names of a list")));
         break;
     case StartOptions::MissingValue:
         what = StartTexts::tr("--lang 缺少值（zh 或 en）");
         break;
     case StartOptions::UnknownLanguage:
-        what = StartTexts::tr("未知的语言“%1”（应为 zh 或 en）").arg(options.wrong);
+        what = StartTexts::tr("未知的语言“%1”（应为 zh 或 en）").arg(options.wrong.value(0));
         break;
     default:
         return {};
@@ -87,9 +88,11 @@ StartOptions readStartOptions(const QStringList &arguments)
     StartOptions options;
     options.language = rememberedLanguage();
     if (!parser.parse(arguments)) {
+        // Told in the language asked for, where it was given before the fault.
+        options.language = languageOfRun(parser.value(Lang)).value_or(options.language);
         const QStringList unknown = parser.unknownOptionNames();
         options.kind = unknown.isEmpty() ? StartOptions::MissingValue : StartOptions::UnknownOption;
-        options.wrong = unknown.join(QStringLiteral(", "));
+        options.wrong = unknown;
         return options;
     }
     options.ports = parser.positionalArguments();
@@ -98,7 +101,7 @@ StartOptions readStartOptions(const QStringList &arguments)
         options.language = *language;
     } else {
         options.kind = StartOptions::UnknownLanguage;
-        options.wrong = parser.value(Lang);
+        options.wrong = QStringList{parser.value(Lang)};
         return options;
     }
     if (parser.isSet(QStringLiteral("help")))

@@ -16,7 +16,7 @@ struct StartOptions {
     // --lang, else the one chosen in the menu; also when the command line
     // is wrong, so that the message is in the user's language.
     Language language = Language::Chinese;
-    QString wrong;        // the unknown options or language
+    QStringList wrong;    // the unknown options, or the unknown language
     QStringList ports;    // device paths or network addresses, the first one selected
     bool exitWhenShown = false;
 };
