@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/text_table.h"
+#include "kx51_version.h"
 
 #include <QCommandLineParser>
 
@@ -91,12 +92,14 @@ QList<const CommandEntry *> commandsNamed(const QStringList &words)
     return found;
 }
 
-// QCommandLineParser words its errors in English.
-QString parseError(const QCommandLineParser &parser)
+// In our words: QCommandLineParser's own are Qt's (English, or Chinese of
+// another wording where Qt's translations are installed).
+QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
 {
     if (!parser.unknownOptionNames().isEmpty())
         return QStringLiteral("未知的选项：%1").arg(parser.unknownOptionNames().join(QStringLiteral("、")));
-    return QStringLiteral("选项缺少值（%1）").arg(parser.errorText());
+    // Otherwise an option that takes a value came last, without one.
+    return QStringLiteral("选项 %1 缺少值").arg(arguments.last());
 }
 
 }  // namespace
@@ -110,7 +113,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             parser.addOption(qtOption(o));
     }
     if (!parser.parse(arguments)) {
-        parsed.error = parseError(parser);
+        parsed.error = parseError(parser, arguments);
+        return parsed;
+    }
+    if (parser.isSet("version")) {
+        parsed.kind = ParsedCommandLine::Version;
         return parsed;
     }
     QStringList words = parser.positionalArguments();
@@ -199,6 +206,8 @@ QString generalHelp()
     out += QStringLiteral("\n用 kx51ctl help 命令 查看每个命令的说明，例如 kx51ctl help write。\n");
     return out;
 }
+
+QString versionText() { return QStringLiteral("kx51ctl %1\n").arg(QLatin1String(Version)); }
 
 QString commandHelp(const CommandEntry &c)
 {

@@ -7,7 +7,7 @@
 namespace kx51::cli {
 
 struct ParsedCommandLine {
-    enum Kind { Run, Help, Error };
+    enum Kind { Run, Help, Version, Error };
     Kind kind = Error;
     const CommandEntry *command = nullptr;  // Run
     QList<const CommandEntry *> helpFor;    // Help; empty for the general help
@@ -19,6 +19,8 @@ struct ParsedCommandLine {
 ParsedCommandLine parseCommandLine(const QStringList &arguments);
 
 QString generalHelp();
+// "kx51ctl 0.1.0": the program's name and the project's version.
+QString versionText();
 QString commandHelp(const CommandEntry &command);
 
 }  // namespace kx51::cli

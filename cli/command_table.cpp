@@ -23,6 +23,7 @@ const QList<OptionEntry> &globalOptions()
                                       "（默认关闭；静默 40 ms 仍结束残缺的帧；模块按默认节奏设计，太快可能漏收请求）")},
         {{"log-dir"}, "DIR", QStringLiteral("每个串口的通信日志放在这里（默认为数据文件夹下的 logs）")},
         {{"h", "help"}, {}, QStringLiteral("显示帮助")},
+        {{"version"}, {}, QStringLiteral("显示本程序的名称和版本（模块的版本号由 version 命令查询）")},
     };
     return options;
 }

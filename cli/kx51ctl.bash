@@ -32,7 +32,7 @@ _kx51ctl()
 
     case ${command[0]} in
         "")
-            COMPREPLY=($(compgen -W "ports read diff write phones version inputs relay password factory-reset help $global" -- "$cur")) ;;
+            COMPREPLY=($(compgen -W "ports read diff write phones version inputs relay password factory-reset help --version $global" -- "$cur")) ;;
         help)
             COMPREPLY=($(compgen -W "ports read diff write phones version inputs relay password factory-reset" -- "$cur")) ;;
         read)

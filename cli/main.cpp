@@ -2,6 +2,7 @@
 // windows. See `kx51ctl --help`, the man page kx51ctl(1) and the README.
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
+#include "core/link/system_texts.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // The data folder (backups, logs) is the windows' one: ~/.local/share/kx51.
     QCoreApplication::setApplicationName(QStringLiteral("kx51"));
+    // Our words are Chinese; the system's texts that Qt words (a refused
+    // connection, an unknown host) follow them in Chinese too, as in the windows.
+    const auto qtChinese = kx51::qtChineseTranslators();
+    for (const auto &translator : qtChinese)
+        QCoreApplication::installTranslator(translator.get());
 
     const ParsedCommandLine parsed = parseCommandLine(QCoreApplication::arguments());
     Console console(parsed.invocation.quiet);
@@ -24,6 +30,9 @@ int main(int argc, char *argv[])
             console.out(generalHelp());
         for (const CommandEntry *command : parsed.helpFor)
             console.out(commandHelp(*command) + (command == parsed.helpFor.last() ? "" : "\n"));
+        return ExitOk;
+    case ParsedCommandLine::Version:
+        console.out(versionText());
         return ExitOk;
     case ParsedCommandLine::Run:
         break;

@@ -88,7 +88,7 @@ void ModuleJob::opened()
     else if (!refused.isEmpty())
         report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(options_.logFolder, refused);
     else
-        report_.notes << QStringLiteral("无法写通信日志 %1：%2").arg(logPath, log_->error());
+        report_.notes << QStringLiteral("无法写通信日志 %1（%2）").arg(logPath, log_->error());
     const QString where = report_.address.isEmpty() ? port() : QStringLiteral("%1 (%2)").arg(port(), report_.address);
     log_->note(QStringLiteral("kx51ctl %1 on %2%3").arg(options_.command, where,
                                                          options_.fast ? QStringLiteral(" (--fast)") : QString()));
@@ -183,9 +183,9 @@ std::pair<int, QString> ModuleJob::failureOf(const Result &r) const
                                                     r.lineReason.isEmpty() ? QStringLiteral("发送失败") : r.lineReason))};
     case Outcome::GaveUp:
         return {ExitSilent,
-                QStringLiteral("模块无应答（%1）：请求 %2 发送 %3 次均无正确的返回信息。\n"
+                QStringLiteral("模块无应答（%1）：请求“%2”发送 %3 次均无正确的返回信息。\n"
                                "请确认串口和连线正确、模块已上电并处于正常工作模式后重试。")
-                    .arg(port(), requestName(r.failedRequest.bytes))
+                    .arg(port(), sentFrameText(r.failedRequest.bytes))
                     .arg(plan_.tries)};
     }
     return {ExitOk, {}};

@@ -96,7 +96,7 @@ void WriteJob::showDryRun(const QList<exchange::Plan> &plans)
             if (!decoded)
                 continue;
             ++n;
-            text += QStringLiteral("%1. %2  %3\n   %4\n").arg(n).arg(decoded->command, decoded->subject, hexOf(step.request.bytes));
+            text += QStringLiteral("%1. %2\n   %3\n").arg(n).arg(decoded->subject, hexOf(step.request.bytes));
             QJsonArray values;
             for (FieldId f : decoded->fields.list()) {
                 const bool changes = changed_.contains(f);

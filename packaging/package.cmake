@@ -5,7 +5,7 @@
 #   scripts/build-package.sh    a Release build in build-package/, then cpack
 include(GNUInstallDirs)
 
-set(KX51_VERSION 0.1.0)           # the package's, the changelog's and the metainfo's
+set(KX51_VERSION ${PROJECT_VERSION})  # the package's, the changelog's and the metainfo's: project() in CMakeLists.txt
 set(KX51_RELEASE_DATE 2026-12-13)      # the metainfo's; packaging/changelog.in has the same day
 
 set(kx51_packaging ${CMAKE_CURRENT_LIST_DIR})

@@ -194,7 +194,7 @@ fi
 
 # -------------------------------------------------------------- kx51 ----
 
-version=$(sed -n 's/^set(KX51_VERSION \([0-9.]*\)).*/\1/p' packaging/package.cmake)
+version=$(sed -n 's/^project(kx51 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 # Qt's toolchain file finds the Windows Qt and the host's Qt tools; it
 # chains to ours for the compilers.
 if ! cmake -G Ninja -S . -B "$build" \

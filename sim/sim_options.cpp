@@ -1,6 +1,7 @@
 #include "sim/sim_options.h"
 
 #include "core/config/config_json.h"
+#include "kx51_version.h"
 
 #include <QCommandLineParser>
 #include <QRandomGenerator>
@@ -51,6 +52,7 @@ const QList<OptionText> &optionTexts()
         {{"truncate"}, "P", "截短比例为 P（0..1）的应答。"},
         {{"seed"}, "N", "故障选择的随机种子（默认随机选取，并打印在标准错误上）。"},
         {{"h", "help"}, {}, "显示本帮助并退出。"},
+        {{"version"}, {}, "显示本程序的名称和版本并退出。"},
     };
     return texts;
 }
@@ -137,6 +139,10 @@ SimOptions parseOptions(const QStringList &arguments)
         refuseCommandLine(parser, arguments);
     if (parser.isSet("help")) {
         std::fputs(qUtf8Printable(helpText()), stdout);
+        std::exit(0);
+    }
+    if (parser.isSet("version")) {
+        std::printf("kx51-sim %s\n", Version);
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty()) {

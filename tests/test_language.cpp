@@ -1,6 +1,8 @@
 // The windows' language: Chinese whatever the system's locale (this test
 // runs under en_US), English only when the user asks for it: --lang for
-// one run, the language menu for the runs that follow.
+// one run, the language menu for the runs that follow. kx51 --help and the
+// dates the windows show follow it.
+#include "gui/kit/date_time_text.h"
 #include "gui/kit/messages.h"
 #include "gui/kit/settings.h"
 #include "gui/kit/wait_window.h"
@@ -10,6 +12,7 @@
 #include "gui/shell/language_menu.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
+#include "kx51_version.h"
 #include "support/message_script.h"
 
 #include <QAbstractButton>
@@ -19,6 +22,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +33,7 @@ using namespace kx51;
 using kx51::test::MessageScript;
 
 Q_DECLARE_METATYPE(std::optional<kx51::Language>)
+Q_DECLARE_METATYPE(kx51::Language)
 
 namespace {
 
@@ -104,6 +110,10 @@ private slots:
     void chineseWhateverTheSystemLocale();
     void englishWhenAsked();
     void menuChoiceIsRememberedForTheNextRun();
+    void commandLineHelpInTheUsersLanguage_data();
+    void commandLineHelpInTheUsersLanguage();
+    void datesInTheLanguagesLocale_data();
+    void datesInTheLanguagesLocale();
 
 private:
     std::unique_ptr<QTemporaryDir> noAdapters;
@@ -234,6 +244,72 @@ void LanguageTest::menuChoiceIsRememberedForTheNextRun()
     chinese->trigger();
     QCOMPARE(boxes.shown.size(), 1);
     QCOMPARE(kx51::languageOfRun(QString()), std::optional(Language::Chinese));
+}
+
+void LanguageTest::commandLineHelpInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("remembered");  // the menu's choice, empty for none
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("Chinese at first") << QString() << QStringList{"--help"} << "用法：kx51 [选项] [串口...]\n";
+    QTest::newRow("--lang en") << QString() << QStringList{"--lang", "en", "-h"} << "Usage: kx51 [options] [port...]\n";
+    QTest::newRow("the menu chose English") << "en" << QStringList{"--help"} << "Usage: kx51 [options] [port...]\n";
+    QTest::newRow("--lang zh over the menu") << "en" << QStringList{"--help", "--lang", "zh"} << "用法：kx51 [选项] [串口...]\n";
+    QTest::newRow("version") << QString() << QStringList{"--version"} << QStringLiteral("kx51 %1\n").arg(Version);
+}
+
+// The real program, with no display to open: help needs none.
+void LanguageTest::commandLineHelpInTheUsersLanguage()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QStringList, args);
+    QFETCH(QString, begins);
+    if (!remembered.isEmpty())
+        appSettings().setValue(setting::Language, remembered);
+    appSettings().sync();
+    QProcess kx51;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    kx51.setProcessEnvironment(environment);
+    kx51.start(QStringLiteral(KX51_EXECUTABLE), args);
+    QVERIFY(kx51.waitForFinished(30000));
+    const QString out = QString::fromUtf8(kx51.readAllStandardOutput());
+    QCOMPARE(kx51.exitCode(), 0);
+    QVERIFY2(out.startsWith(begins), qPrintable(out));
+    // The options a user may give, and nothing of start-up measurements.
+    if (args.contains(QStringLiteral("--version")))
+        return;
+    for (const char *option : {"--help", "--version", "--lang zh|en"})
+        QVERIFY2(out.contains(QLatin1String(option)), option);
+    QVERIFY2(!out.contains(QStringLiteral("exit-when-shown")), qPrintable(out));
+    QVERIFY2(hasChinese(out) == begins.startsWith(QStringLiteral("用法")), qPrintable(out));
+}
+
+void LanguageTest::datesInTheLanguagesLocale_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("text");   // of 2026-12-14 15:44:07
+    QTest::addColumn<QString>("clock");  // the status bar's, as a pattern
+    // China's short format, though the system is American.
+    QTest::newRow("Chinese") << Language::Chinese << "2026/12/14 15:44:07"
+                             << R"(^\d{4}/\d{1,2}/\d{1,2} \d{2}:\d{2}:\d{2}$)";
+    QTest::newRow("English: the system's English") << Language::English << "12/14/26 3:44:07 PM"
+                                                   << R"(^\d{1,2}/\d{1,2}/\d{2} \d{1,2}:\d{2}:\d{2} [AP]M$)";
+}
+
+void LanguageTest::datesInTheLanguagesLocale()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, text);
+    QFETCH(QString, clock);
+    installLanguage(language);
+    QCOMPARE(dateTimeText(QDateTime(QDate(2026, 12, 14), QTime(15, 44, 7))), text);
+
+    App app({}, noAdapters->path());
+    const QLabel *panel = app.mainWindow()->Panel3;
+    QTRY_VERIFY2(QRegularExpression(clock).match(panel->text()).hasMatch(), qPrintable(panel->text()));
 }
 
 QTEST_MAIN(LanguageTest)

@@ -124,10 +124,10 @@ void TrafficTest::showsEveryFrameBothWays()
 
     QList<QTime> times;
     QCOMPARE(linesOf(view, &times),
-             QStringList({"发送  Alarm 查询  |  " + HeadHex + " 03 03",
-                          "接收  Alarm 应答 报警次数=3，报警时间间隔=5min  静默 100 毫秒后结束  |  " + HeadHex + " 03 03 03 05",
-                          "发送  SoftVer 查询  |  " + HeadHex + " 0B 03",
-                          "接收  SoftVer 应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"}));
+             QStringList({"发送  查询 报警次数、报警时间间隔  |  " + HeadHex + " 03 03",
+                          "接收  应答 报警次数=3，报警时间间隔=5min  静默 100 毫秒后结束  |  " + HeadHex + " 03 03 03 05",
+                          "发送  查询 版本号  |  " + HeadHex + " 0B 03",
+                          "接收  应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"}));
     // Each answer has crossed the line at 9600 baud and waited out the quiet time.
     QVERIFY(start.msecsTo(times[0]) >= 0);
     QVERIFY2(times[0].msecsTo(times[1]) >= 100, qPrintable(times[0].toString("ss.zzz") + " " + times[1].toString("ss.zzz")));
@@ -143,14 +143,14 @@ void TrafficTest::passwordNeverShows_data()
     QTest::addColumn<QString>("then");  // a button pressed next, if any
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("查询密码") << "Command5" << "" << Password << ""
-                           << QStringList{"发送  PWS 查询  |  " + HeadHex + " 01 03",
-                                          "接收  PWS 应答 密码=**  静默 100 毫秒后结束  |  " + HeadHex + " 01 03 ** ** ** **"};
+                           << QStringList{"发送  查询 密码  |  " + HeadHex + " 01 03",
+                                          "接收  应答 密码=**  静默 100 毫秒后结束  |  " + HeadHex + " 01 03 ** ** ** **"};
     // The module does not answer a password set: the next answer is no secret.
     QTest::newRow("设置密码, then 查询版本")
         << "Command4" << "雀跃" << "雀跃" << "Command3"
-        << QStringList{"发送  PWS 设置 密码=**  |  " + HeadHex + " 01 01 ** ** ** **",
-                       "发送  SoftVer 查询  |  " + HeadHex + " 0B 03",
-                       "接收  SoftVer 应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"};
+        << QStringList{"发送  设置 密码=**  |  " + HeadHex + " 01 01 ** ** ** **",
+                       "发送  查询 版本号  |  " + HeadHex + " 0B 03",
+                       "接收  应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex + " 0B 03 56 33 2E 30 2E 37"};
 }
 
 void TrafficTest::passwordNeverShows()
@@ -193,7 +193,7 @@ void TrafficTest::passwordAnswerInPiecesNeverShows()
     QVERIFY(tool->runSequence("Command5", 5000));  // 查询密码
     QTRY_COMPARE(linesOf(view).size(), 3);
     const QStringList lines = linesOf(view);
-    QCOMPARE(lines[0], "发送  PWS 查询  |  " + HeadHex + " 01 03");
+    QCOMPARE(lines[0], "发送  查询 密码  |  " + HeadHex + " 01 03");
     QVERIFY2(lines[1].endsWith("|  ** ** ** ** ** ** **"), qPrintable(lines[1]));
     QVERIFY2(lines[2].endsWith("|  8F 01 03 ** ** ** **"), qPrintable(lines[2]));
     const QString text = view->record->toPlainText();
@@ -280,9 +280,9 @@ void TrafficTest::holdsWhatCameBeforeItOpened()
     TrafficWindow *view = openView();
     QStringList lines = linesOf(view);
     QCOMPARE(lines.size(), 2 + 2 * 29);  // the handshake and the query, each request answered
-    QCOMPARE(lines[0], "发送  Alarm 查询  |  " + HeadHex + " 03 03");
-    QCOMPARE(lines[2], "发送  Alarm 查询  |  " + HeadHex + " 03 03");
-    QVERIFY2(lines.last().startsWith("接收  OpenChSend 应答 "), qPrintable(lines.last()));
+    QCOMPARE(lines[0], "发送  查询 报警次数、报警时间间隔  |  " + HeadHex + " 03 03");
+    QCOMPARE(lines[2], "发送  查询 报警次数、报警时间间隔  |  " + HeadHex + " 03 03");
+    QVERIFY2(lines.last().startsWith("接收  应答 "), qPrintable(lines.last()));
     QVERIFY(view->droppedLabel->isHidden());
 
     view->close();
@@ -291,8 +291,8 @@ void TrafficTest::holdsWhatCameBeforeItOpened()
     QCOMPARE(openView(), view);
     lines = linesOf(view);
     QCOMPARE(lines.size(), 2 + 2 * 29 + 2);
-    QCOMPARE(lines.mid(60), QStringList({"发送  SoftVer 查询  |  " + HeadHex + " 0B 03",
-                                         "接收  SoftVer 应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex +
+    QCOMPARE(lines.mid(60), QStringList({"发送  查询 版本号  |  " + HeadHex + " 0B 03",
+                                         "接收  应答 版本号=V3.0.7  静默 100 毫秒后结束  |  " + HeadHex +
                                              " 0B 03 56 33 2E 30 2E 37"}));
 }
 
@@ -350,7 +350,7 @@ void TrafficTest::junkAndWhatEndedAFrame_data()
     QTest::newRow("answer cut") << true << head + QByteArray::fromHex("0D")
                                 << "接收  无效数据 9 字节（不完整）  静默 40 毫秒后结束  |  " + HeadHex + " 0D";
     QTest::newRow("whole answer, fast pace") << true << head + QByteArray::fromHex("0D031E")
-                                                << "接收  TimeDelay 应答 抖动延时=30s  收齐应答即结束  |  " + HeadHex + " 0D 03 1E";
+                                                << "接收  应答 抖动延时=30s  收齐应答即结束  |  " + HeadHex + " 0D 03 1E";
 }
 
 void TrafficTest::junkAndWhatEndedAFrame()

@@ -429,18 +429,6 @@
         <translation>incomplete</translation>
     </message>
     <message>
-        <source>%1 不是应答，操作码 %2</source>
-        <translation>%1 is not an answer, operation code %2</translation>
-    </message>
-    <message>
-        <source>%1 没有应答</source>
-        <translation>%1 has no answer</translation>
-    </message>
-    <message>
-        <source>%1 应答不完整，应为 %2 字节</source>
-        <translation>%1 answer incomplete, should be %2 bytes</translation>
-    </message>
-    <message>
         <source>无法识别的帧</source>
         <translation>unrecognised frame</translation>
     </message>
@@ -457,14 +445,6 @@
         <translation>relay %1 off</translation>
     </message>
     <message>
-        <source>查询</source>
-        <translation>query</translation>
-    </message>
-    <message>
-        <source>设置</source>
-        <translation>set</translation>
-    </message>
-    <message>
         <source>密码</source>
         <translation>password</translation>
     </message>
@@ -473,16 +453,61 @@
         <translation>invalid data, %1 bytes (%2)</translation>
     </message>
     <message>
-        <source>不对应任何通道或号码</source>
-        <translation>names no channel or number</translation>
-    </message>
-    <message>
-        <source>应答</source>
-        <translation>answer</translation>
-    </message>
-    <message>
         <source>（另有 %1 个多余字节）</source>
         <translation>(and %1 extra bytes)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the captions of a list</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>继电器控制</source>
+        <translation>relays</translation>
+    </message>
+    <message>
+        <source>模拟量</source>
+        <translation>analog inputs</translation>
+    </message>
+    <message>
+        <source>开关量</source>
+        <translation>digital inputs</translation>
+    </message>
+    <message>
+        <source>%1：不是应答，操作码 %2</source>
+        <translation>%1: not an answer, operation code %2</translation>
+    </message>
+    <message>
+        <source>%1：模块不应答这个命令</source>
+        <translation>%1: the module does not answer this command</translation>
+    </message>
+    <message>
+        <source>%1：应答不完整，应为 %2 字节</source>
+        <translation>%1: answer incomplete, should be %2 bytes</translation>
+    </message>
+    <message>
+        <source>命令%1</source>
+        <translation>command %1</translation>
+    </message>
+    <message>
+        <source>号码</source>
+        <translation>number</translation>
+    </message>
+    <message>
+        <source>查询 %1</source>
+        <translation>query %1</translation>
+    </message>
+    <message>
+        <source>设置 %1</source>
+        <translation>set %1</translation>
+    </message>
+    <message>
+        <source>应答 %1</source>
+        <translation>answer %1</translation>
+    </message>
+    <message>
+        <source>应答 %1：不对应任何通道或号码</source>
+        <translation>answer %1: names no channel or number</translation>
     </message>
 </context>
 <context>
@@ -998,6 +1023,78 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
 请让本机的管理员允许当前用户使用这个设备，再重试。</source>
         <translation>No permission to use serial port %1.
 Ask this computer's administrator to allow the current user to use the device, and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>StartTexts</name>
+    <message>
+        <source>未知的选项：%1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>--lang 缺少值（zh 或 en）</source>
+        <translation>--lang needs a value (zh or en)</translation>
+    </message>
+    <message>
+        <source>未知的语言“%1”（应为 zh 或 en）</source>
+        <translation>unknown language &quot;%1&quot; (zh or en)</translation>
+    </message>
+    <message>
+        <source>kx51：%1
+用 kx51 --help 查看用法。
+</source>
+        <translation>kx51: %1
+See kx51 --help for the usage.
+</translation>
+    </message>
+    <message>
+        <source>显示本帮助并退出</source>
+        <translation>Show this help and exit</translation>
+    </message>
+    <message>
+        <source>显示本程序的名称和版本并退出</source>
+        <translation>Show the program&apos;s name and version and exit</translation>
+    </message>
+    <message>
+        <source>本次运行的界面语言：zh（中文）或 en（英文）；不给出时为“语言”菜单选定的语言，最初为中文</source>
+        <translation>The language of the windows for this run: zh (Chinese) or en (English); without it, the one chosen in the menu Language, Chinese at first</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>port</translation>
+    </message>
+    <message>
+        <source>加入串口列表的串口设备路径（伪终端、socat 建立的链接也可以），或串口服务器上模块的网络地址（tcp://主机:端口、rfc2217://主机:端口）；第一个被选中</source>
+        <translation>Serial device paths to add to the port list (a pseudo-terminal or a socat link will do), or network addresses of modules behind serial device servers (tcp://HOST:PORT, rfc2217://HOST:PORT); the first one is selected</translation>
+    </message>
+    <message>
+        <source>用法：kx51 [选项] [串口...]
+设置和维护 KX51M0203 短信报警模块。
+</source>
+        <translation>Usage: kx51 [options] [port...]
+Configures and services the KX51M0203 SMS alarm module.
+</translation>
+    </message>
+    <message>
+        <source>
+选项：
+</source>
+        <translation>
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+参数：
+</source>
+        <translation>
+Arguments:
+</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the names of a list</comment>
+        <translation>, </translation>
     </message>
 </context>
 <context>

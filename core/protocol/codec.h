@@ -27,7 +27,8 @@ enum class Selector : quint8 {
 
 struct Entry {
     Cmd cmd;
-    const char *name;     // as the traffic view names it: "AlarmMsg", "TimeDelay"
+    const char *name;     // the protocol's own, for developers: "AlarmMsg", "TimeDelay" (users read
+                          // the sheet's words instead: frame_text.h)
     quint8 queryOp;       // op code of the request that reads: 3, but 1 for the analog read
     int queryLength;      // bytes of that request, head included; 0: no such request
     int setLength;        // bytes of the request that changes the module; 0: none

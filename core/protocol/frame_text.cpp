@@ -72,6 +72,32 @@ QString factsText(const codec::Answer &answer)
     return parts.join(QStringLiteral("，"));
 }
 
+// The captions of the fields, each once, in the sheet's order: "报警继电器、报警号码".
+QString captionsOf(const FieldSet &fields)
+{
+    QStringList captions;
+    for (FieldId f : fields.list()) {
+        const QString caption = fieldLabel(f).field;
+        if (!captions.contains(caption))
+            captions << caption;
+    }
+    return captions.join(FrameText::tr("、", "between the captions of a list"));
+}
+
+// What a command without fields is about, in the words of the service pages.
+QString serviceWords(Cmd cmd)
+{
+    switch (cmd) {
+    case Cmd::FactoryReset: return FrameText::tr("恢复出厂设置");
+    case Cmd::PWS: return FrameText::tr("密码");
+    case Cmd::RelayCtrl: return FrameText::tr("继电器控制");
+    case Cmd::ADRead: return FrameText::tr("模拟量");
+    case Cmd::SoftVer: return FrameText::tr("版本号");
+    case Cmd::IORead: return FrameText::tr("开关量");
+    default: return {};
+    }
+}
+
 // Why the exchange engine would drop these bytes (see rsp::acceptedAnswer).
 QString junkReason(Bytes f)
 {
@@ -81,23 +107,11 @@ QString junkReason(Bytes f)
         return FrameText::tr("不完整");
     const QString name = requestName(f);
     if (byteAt(f, OpCodeIndex) != OpQuery)
-        return FrameText::tr("%1 不是应答，操作码 %2").arg(name).arg(byteAt(f, OpCodeIndex));
+        return FrameText::tr("%1：不是应答，操作码 %2").arg(name).arg(byteAt(f, OpCodeIndex));
     const auto length = rsp::answerLength(byteAt(f, CmdCodeIndex));
     if (!length)
-        return FrameText::tr("%1 没有应答").arg(name);
-    return FrameText::tr("%1 应答不完整，应为 %2 字节").arg(name).arg(*length);
-}
-
-// What a set request sets, in the sheet's words.
-QString subjectOf(Cmd cmd, const FieldSet &fields)
-{
-    switch (cmd) {
-    case Cmd::Alarm: return QStringLiteral("报警次数、报警时间间隔");
-    case Cmd::MsgSend: return channelName(fields.list().first().index) + QStringLiteral(" 报警继电器、报警号码");
-    case Cmd::MsgV: return QStringLiteral("报警电平（全部通道）");
-    case Cmd::OpenChSend: return QStringLiteral("通道有效（全部通道）");
-    default: return fieldName(fields.list().first());
-    }
+        return FrameText::tr("%1：模块不应答这个命令").arg(name);
+    return FrameText::tr("%1：应答不完整，应为 %2 字节").arg(name).arg(*length);
 }
 
 }  // namespace
@@ -114,7 +128,7 @@ std::optional<DecodedFrame> decodeSetFrame(QByteArrayView frame)
     d.fields = request->fields;
     d.values = factoryConfig();
     copyFields(d.values, request->values, request->fields);
-    d.subject = subjectOf(request->cmd, request->fields);
+    d.subject = requestName(frame);
     return d;
 }
 
@@ -122,20 +136,28 @@ QString requestName(QByteArrayView request)
 {
     if (request.size() <= CmdCodeIndex)
         return QStringLiteral("?");
-    const quint8 cmd = quint8(request[CmdCodeIndex]);
-    const codec::Entry *e = codec::entry(cmd);
-    QString name = e ? QString::fromLatin1(e->name) : QStringLiteral("命令%1").arg(cmd);
-    if (e && request.size() > PayloadIndex) {
-        const quint8 selector = quint8(request[PayloadIndex]);
-        if (e->selector == codec::Selector::Channel) {
-            if (const auto channel = channelFromCode(selector))
-                name += QLatin1Char(' ') + channelName(*channel);
-        } else if (e->selector == codec::Selector::Slot) {
-            if (const auto slot = slotFromCode(selector))
-                name += QStringLiteral(" 号码%1").arg(*slot);
-        }
+    const quint8 code = quint8(request[CmdCodeIndex]);
+    const codec::Entry *e = codec::entry(code);
+    if (!e)
+        return FrameText::tr("命令%1").arg(code);
+    if (const QString words = serviceWords(e->cmd); !words.isEmpty())
+        return words;
+    // The fields it carries, for the channel or number its selector names.
+    const std::optional<quint8> selector =
+        request.size() > PayloadIndex ? std::optional(quint8(request[PayloadIndex])) : std::nullopt;
+    switch (e->selector) {
+    case codec::Selector::Channel:
+        if (const auto channel = selector ? channelFromCode(*selector) : std::nullopt)
+            return channelName(*channel) + QLatin1Char(' ') + captionsOf(codec::carriedFields(e->cmd, *channel));
+        return captionsOf(codec::carriedFields(e->cmd, 0));
+    case codec::Selector::Slot:
+        if (const auto slot = selector ? slotFromCode(*selector) : std::nullopt)
+            return captionsOf(codec::carriedFields(e->cmd, *slot - 1));
+        return FrameText::tr("号码");
+    case codec::Selector::None:
+        break;
     }
-    return name;
+    return captionsOf(codec::carriedFields(e->cmd));
 }
 
 QString maskedHex(QByteArrayView bytes)
@@ -160,33 +182,32 @@ QString sentFrameText(QByteArrayView f)
     if (!beginsLikeHead(f) || f.size() <= CmdCodeIndex)
         return FrameText::tr("无法识别的帧");
     const QString name = requestName(f);
-    const auto with = [&name](const QString &what) { return name + QLatin1Char(' ') + what; };
     const Cmd cmd = static_cast<Cmd>(byteAt(f, CmdCodeIndex));
     const std::optional<quint8> op = f.size() > OpCodeIndex ? std::optional(byteAt(f, OpCodeIndex)) : std::nullopt;
     switch (cmd) {
     case Cmd::FactoryReset:
-        return with(FrameText::tr("恢复出厂设置"));
+        return name;
     case Cmd::RelayCtrl:
         // Byte 9 carries the relay digit, byte 10 what to do with it.
         if (f.size() > PayloadIndex && (f[PayloadIndex] == '_' || f[PayloadIndex] == 'Q'))
-            return with((f[PayloadIndex] == '_' ? FrameText::tr("继电器%1开") : FrameText::tr("继电器%1关"))
-                            .arg(QChar::fromLatin1(f[OpCodeIndex])));
+            return (f[PayloadIndex] == '_' ? FrameText::tr("继电器%1开") : FrameText::tr("继电器%1关"))
+                .arg(QChar::fromLatin1(f[OpCodeIndex]));
         return name;
     case Cmd::ADRead:  // a read, though it carries the set requests' op code
-        return with(FrameText::tr("查询"));
+        return FrameText::tr("查询 %1").arg(name);
     case Cmd::PWS:
         if (op == OpSet)
-            return with(FrameText::tr("设置") + QLatin1Char(' ') + FrameText::tr("密码") + QStringLiteral("=**"));
+            return FrameText::tr("设置 %1").arg(name + QStringLiteral("=**"));
         break;
     default:
         break;
     }
     if (op == OpQuery)
-        return with(FrameText::tr("查询"));
+        return FrameText::tr("查询 %1").arg(name);
     if (op != OpSet)
         return name;
     const auto decoded = decodeSetFrame(f);
-    return with(FrameText::tr("设置") + (decoded ? QLatin1Char(' ') + valuesText(decoded->fields, decoded->values) : QString()));
+    return FrameText::tr("设置 %1").arg(decoded ? valuesText(decoded->fields, decoded->values) : name);
 }
 
 QString receivedFrameText(QByteArrayView f)
@@ -194,16 +215,15 @@ QString receivedFrameText(QByteArrayView f)
     const auto answer = codec::readAnswer(f);
     if (!answer)
         return FrameText::tr("无效数据 %1 字节（%2）").arg(f.size()).arg(junkReason(f));
-    QString content;
+    QString text;
     if (answer->cmd == Cmd::PWS)
-        content = FrameText::tr("密码") + QStringLiteral("=**");
+        text = FrameText::tr("应答 %1").arg(requestName(f) + QStringLiteral("=**"));
     else if (!answer->fields.isEmpty())
-        content = valuesText(answer->fields, answer->values);
+        text = FrameText::tr("应答 %1").arg(valuesText(answer->fields, answer->values));
     else if (const QString facts = factsText(*answer); !facts.isEmpty())
-        content = facts;
+        text = FrameText::tr("应答 %1").arg(facts);
     else
-        content = FrameText::tr("不对应任何通道或号码");
-    QString text = requestName(f) + QLatin1Char(' ') + FrameText::tr("应答") + QLatin1Char(' ') + content;
+        text = FrameText::tr("应答 %1：不对应任何通道或号码").arg(requestName(f));
     // The engine reads an answer at fixed places and ignores what follows.
     if (const qsizetype extra = f.size() - codec::entry(answer->cmd).answerLength; extra > 0)
         text += FrameText::tr("（另有 %1 个多余字节）").arg(extra);

@@ -1,6 +1,7 @@
 #include "gui/files/backup_dialog.h"
 
 #include "core/store/data_folder.h"
+#include "gui/kit/date_time_text.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -19,7 +20,7 @@ BackupDialog::BackupDialog(const QList<BackupFile> &backups, QWidget *parent)
     list_->setObjectName(QStringLiteral("BackupList"));
     for (const BackupFile &b : backups) {
         auto *item = new QListWidgetItem(
-            tr("%1    %2").arg(b.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), b.port), list_);
+            tr("%1    %2").arg(dateTimeText(b.taken), b.port), list_);
         item->setData(Qt::UserRole, b.path);
         item->setToolTip(QDir::toNativeSeparators(b.path));
     }

@@ -1,20 +1,21 @@
 #include "gui/shell/language.h"
 
+#include "core/link/system_texts.h"
 #include "gui/kit/settings.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 namespace kx51 {
 
 namespace {
 
-std::unique_ptr<QTranslator> &installedTranslator()
+std::vector<std::unique_ptr<QTranslator>> &installedTranslators()
 {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
 }
 
 Language &installed()
@@ -55,20 +56,34 @@ std::optional<Language> languageOfRun(const QString &requested)
 
 void installLanguage(Language language)
 {
-    std::unique_ptr<QTranslator> &translator = installedTranslator();
-    if (translator)
-        QCoreApplication::removeTranslator(translator.get());
-    translator = std::make_unique<QTranslator>();
+    std::vector<std::unique_ptr<QTranslator>> &translators = installedTranslators();
+    for (const std::unique_ptr<QTranslator> &t : translators)
+        QCoreApplication::removeTranslator(t.get());
+    translators.clear();
     // Our texts are written in Chinese; Qt's are written in English. Each
-    // language needs the translation of the other side only. A missing
-    // file (Qt's translations not installed) leaves Qt's texts in English.
-    const bool loaded = language == Language::English
-                            ? translator->load(QStringLiteral(":/i18n/kx51_en.qm"))
-                            : translator->load(QStringLiteral("qtbase_zh_CN"),
-                                               QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (loaded)
-        QCoreApplication::installTranslator(translator.get());
+    // language needs the translation of the other side only. Missing files
+    // (Qt's translations not installed) leave Qt's texts in English.
+    if (language == Language::English) {
+        auto ours = std::make_unique<QTranslator>();
+        if (ours->load(QStringLiteral(":/i18n/kx51_en.qm")))
+            translators.push_back(std::move(ours));
+    } else {
+        translators = qtChineseTranslators();
+    }
+    for (const std::unique_ptr<QTranslator> &t : translators)
+        QCoreApplication::installTranslator(t.get());
     installed() = language;
+    QLocale::setDefault(localeOf(language));
+}
+
+QLocale localeOf(Language language)
+{
+    if (language == Language::Chinese)
+        return QLocale(QLocale::Chinese, QLocale::China);
+    // An English-speaking user's own conventions (day before month in
+    // Britain), else those of the United States.
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::English ? system : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 Language installedLanguage() { return installed(); }

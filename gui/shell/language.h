@@ -4,6 +4,7 @@
 // their desktop is set to.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <optional>
 
@@ -27,9 +28,15 @@ std::optional<Language> languageOfRun(const QString &requested);
 // those of an earlier call: Qt's own Chinese texts (context menus, dialog
 // buttons, file dialogs) for Chinese, the tool's own English for English.
 // Must run before the first window is built: texts are translated when a
-// window sets them.
+// window sets them. Makes the language's locale the default (QLocale()),
+// so that dates (dateTimeText) read in the windows' language.
 void installLanguage(Language language);
 // The language installed last; Chinese before any call.
 Language installedLanguage();
+
+// The conventions of dates and times that go with a language: China's for
+// Chinese, whatever the system's locale; the system's own for English where
+// it is an English one.
+QLocale localeOf(Language language);
 
 }  // namespace kx51

@@ -13,6 +13,7 @@
 #include "gui/kit/messages.h"
 #include "gui/kit/controls.h"
 #include "gui/kit/elided_text.h"
+#include "gui/kit/date_time_text.h"
 #include "gui/kit/message_box.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/write_notice.h"
@@ -37,7 +38,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -271,7 +271,7 @@ void MainWindow::setOffline(bool offline)
 
 void MainWindow::showClock()
 {
-    Panel3->setText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    Panel3->setText(dateTimeText(QDateTime::currentDateTime()));
 }
 
 void MainWindow::showTraffic()

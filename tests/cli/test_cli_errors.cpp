@@ -48,7 +48,7 @@ void CliErrorsTest::silentModule()
 
     QCOMPARE(r.exitCode, 4);
     QVERIFY(r.out.isEmpty());
-    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答（%1）：请求 Alarm 发送 3 次均无正确的返回信息。").arg(sim.path())),
+    QVERIFY2(r.errText().startsWith(QStringLiteral("模块无应答（%1）：请求“查询 报警次数、报警时间间隔”发送 3 次均无正确的返回信息。").arg(sim.path())),
              qPrintable(r.errText()));
     // The first query, sent three times, and nothing after it.
     QCOMPARE(sim.requests(), QList<QByteArray>(3, codec::queryFrame(Cmd::Alarm)));
@@ -153,6 +153,7 @@ void CliErrorsTest::refusedCommandLines_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
     QTest::newRow("unknown option") << QStringList{"read", "--colour"} << QStringLiteral("未知的选项：colour");
+    QTest::newRow("option without its value") << QStringList{"read", "--port"} << QStringLiteral("选项 --port 缺少值");
     QTest::newRow("unknown command") << QStringList{"erase"} << QStringLiteral("没有这个命令：erase");
     QTest::newRow("option of another command") << QStringList{"read", "--yes"}
                                                << QStringLiteral("选项 --yes 不能用于 read 命令");

@@ -164,9 +164,12 @@ void CliNetworkTest::failuresArePortErrors_data()
     QTest::addColumn<QString>("scheme");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("told");
-    QTest::newRow("nothing listens") << "none" << "tcp" << 3 << "拒绝了连接";
+    // Our words first; the system's text after them, in Chinese as the windows show it.
+    QTest::newRow("nothing listens") << "none" << "tcp" << 3 << "拒绝了连接：这个端口上没有服务在监听（连接被拒绝）。";
     QTest::newRow("raw TCP spoken to as RFC 2217") << "simulator" << "rfc2217" << 3 << "这个端口可能是原始 TCP 端口";
-    QTest::newRow("accepts, the module never answers") << "silent simulator" << "tcp" << 4 << "模块无应答";
+    // The request named in the sheet's words.
+    QTest::newRow("accepts, the module never answers") << "silent simulator" << "tcp" << 4
+                                                       << "）：请求“查询 报警次数、报警时间间隔”发送 3 次均无正确的返回信息。";
     QTest::newRow("not an address") << "none" << "tcp:/" << 2 << "网络地址";
     QTest::newRow("RFC 2217 spoken to as raw TCP") << "ser2net" << "tcp" << 3 << "请改用 rfc2217://127.0.0.1:";
 }

@@ -4,6 +4,7 @@
 #include "cli_process.h"
 #include "core/exchange/plans.h"
 #include "core/protocol/codec.h"
+#include "kx51_version.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
 
@@ -21,6 +22,7 @@ private slots:
     void eachCommandIsItsExchange();
     void passwordStaysOutOfTheLog();
     void factoryResetAsksFirst();
+    void programVersionIsNotTheModules();
     void textFromTheModuleIsPrintedEscaped_data();
     void textFromTheModuleIsPrintedEscaped();
 };
@@ -115,6 +117,17 @@ void CliServiceTest::factoryResetAsksFirst()
     QCOMPARE(yes.exitCode, 0);
     QCOMPARE(sim.requests(), QList<QByteArray>{codec::factoryResetFrame()});
     QVERIFY(yes.outText().contains(QStringLiteral("请重新给短信报警模块上电！")));
+}
+
+// --version is kx51ctl's own, the project's version; the command
+// "version" asks the module.
+void CliServiceTest::programVersionIsNotTheModules()
+{
+    Kx51ctl ctl;
+    const CliResult r = ctl.run({"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.outText(), QStringLiteral("kx51ctl %1\n").arg(Version));
+    QVERIFY(r.err.isEmpty());
 }
 
 // A firmware version that clears and resets the terminal, alarm texts that

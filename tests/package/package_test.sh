@@ -2,7 +2,8 @@
 # The Debian package, packed by cpack from the programs this build tree has
 # already built (nothing is compiled), then opened and checked: its file list,
 # its control fields, stripped programs, the desktop entry
-# (desktop-file-validate) and the AppStream metainfo (appstreamcli).
+# (desktop-file-validate), the AppStream metainfo (appstreamcli) and the
+# programs' --version.
 #   package_test.sh BUILD_DIR
 # Exits 77 (skipped) when a tool it needs is not installed (./test.sh installs them).
 set -euo pipefail
@@ -71,6 +72,12 @@ grep -qF '<launchable type="desktop-id">kx51.desktop</launchable>' "$metainfo" |
 version=$(field Version)
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "metainfo release is not $version"
 zcat "$root/usr/share/doc/kx51/changelog.gz" | head -n 1 | grep -qF "kx51 ($version)" || fail "changelog is not at $version"
+# The programs say the same version.
+for program in kx51 kx51-sim kx51ctl; do
+  said=$("$root/usr/bin/$program" --version 2>"$work/version.err") || true
+  [ "$said" = "$program $version" ] ||
+    fail "$program --version says \"$said\", not \"$program $version\": $(cat "$work/version.err")"
+done
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   "$root/usr/share/doc/kx51/copyright" || fail "copyright is not machine-readable"
 echo "package ok: $(basename "$deb")"

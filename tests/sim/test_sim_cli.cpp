@@ -4,6 +4,7 @@
 // password and is its owner's alone.
 #include "core/config/config_json.h"
 #include "core/protocol/codec.h"
+#include "kx51_version.h"
 #include "support/set_frames.h"
 #include "differing_fields.h"
 #include "line_client.h"
@@ -277,8 +278,9 @@ void SimCliTest::helpDescribesEveryOption()
     QCOMPARE(run.exitCode, 0);
     for (const char *option : {"--link", "--state", "--blank", "--print-state", "--log", "--no-pacing", "--reply-delay",
                                "--text-fill", "--ack-writes", "--silent", "--drop", "--split", "--garbage",
-                               "--truncate", "--seed", "--ignore-set"})
+                               "--truncate", "--seed", "--ignore-set", "--version"})
         QVERIFY2(run.out.contains(option), option);
+    QCOMPARE(runSim({"--version"}).out, QStringLiteral("kx51-sim %1\n").arg(Version).toUtf8());
 }
 
 void SimCliTest::badOptionValueIsRefused_data()
