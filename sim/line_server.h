@@ -53,6 +53,19 @@ public:
     // Serves until stopSignalFd (a signalfd for SIGINT and SIGTERM) is readable.
     bool run(int stopSignalFd, QString &error);
 
+    // For a loop that serves many lines at once (serveLines): what to
+    // watch, and what to do when something happened. The line's descriptor
+    // changes with its client; lineChanges() counts the changes, as the
+    // next descriptor may reuse the number of the one closed.
+    int lineDescriptor() const { return lineFd(); }
+    int timerDescriptor() const { return timer_; }
+    int listenerDescriptor() const { return listener_; }
+    bool waitsToWrite() const { return writeBlocked_; }
+    quint64 lineChanges() const { return lineChanges_; }
+    // poll's events on the line, the timer fired, a client is waiting.
+    void handle(short lineEvents, bool timerFired, bool clientWaiting);
+    void armForNextDeadline();
+
 private:
     struct Pending {
         qint64 earliestNs;
@@ -91,6 +104,7 @@ private:
     QString slavePath_;
     QString address_;
     QString lineSettings_;  // as last logged
+    quint64 lineChanges_ = 0;
 
     qint64 inputFreeNs_ = 0;  // when the modelled input line has carried all requests so far
 
