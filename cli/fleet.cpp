@@ -20,9 +20,9 @@ QString count(int n) { return n < 0 ? QStringLiteral("-") : QString::number(n); 
 
 // Descriptors a module holds while it runs: its line and its log.
 constexpr int DescriptorsPerModule = 2;
-// The program's own (standard streams, the event loop's), backups being
-// written at once, name lookups.
-constexpr int DescriptorMargin = 64;
+// The program's own (standard streams, the event loop's: about ten), the
+// backups being written at once (16), name lookups.
+constexpr int DescriptorMargin = 32;
 
 // "已结束 250/1000：成功 240，模块无应答 10"
 QString tally(const QMap<int, int> &ended, int modules)
@@ -133,16 +133,17 @@ QString openFileShortage(int modules)
     const qint64 needed = qint64(modules) * DescriptorsPerModule + DescriptorMargin;
     if (limit < 0 || needed <= limit)
         return {};
-    const qint64 batch = std::max<qint64>(1, (limit - DescriptorMargin) / DescriptorsPerModule);
-    return QStringLiteral("%1 个模块同时进行需要约 %2 个文件描述符（每个模块的线路和日志各一个，另加 %3 个备用），"
-                          "而系统只允许本程序打开 %4 个（ulimit -n 的硬上限）。没有打开任何串口或连接。\n"
-                          "请提高上限（ulimit -Hn 查看硬上限；由管理员在 /etc/security/limits.conf 中提高 nofile，"
-                          "重新登录后用 ulimit -n %2），或把串口分成每批不超过 %5 个模块分别运行。")
-        .arg(modules)
-        .arg(needed)
-        .arg(DescriptorMargin)
-        .arg(limit)
-        .arg(batch);
+    QString text = QStringLiteral("%1 个模块同时进行需要约 %2 个文件描述符（每个模块的线路和日志各一个，另加 %3 个备用），"
+                                  "而系统只允许本程序打开 %4 个（ulimit -n 的硬上限）。没有打开任何串口或连接。\n"
+                                  "请提高上限（ulimit -Hn 查看硬上限；由管理员在 /etc/security/limits.conf 中"
+                                  "提高 nofile，重新登录后生效）")
+                       .arg(modules)
+                       .arg(needed)
+                       .arg(DescriptorMargin)
+                       .arg(limit);
+    if (const qint64 batch = (limit - DescriptorMargin) / DescriptorsPerModule; batch > 0)
+        text += QStringLiteral("，或把串口分成每批不超过 %1 个模块分别运行").arg(batch);
+    return text + QStringLiteral("。");
 }
 
 int runFleet(const QList<ModuleJob *> &jobs, Console &console, InterruptWatch &watch, bool json)
