@@ -4,6 +4,7 @@
 #include "core/config/config_json.h"
 #include "core/protocol/frame.h"
 #include "support/random_config.h"
+#include "support/sim_fleet.h"
 #include "support/sim_process.h"
 
 #include <QCommandLineParser>
@@ -125,9 +126,22 @@ int fleet(const QStringList &arguments)
         simArgs << "--listen" << "tcp://127.0.0.1:0";
 
     SimProcess alone(simArgs);
-    std::vector<std::unique_ptr<SimProcess>> together;
-    for (int m = 0; m < modules; ++m)
-        together.push_back(std::make_unique<SimProcess>(simArgs));
+    // On terminals a simulator each, sending every byte on its own deadline;
+    // on TCP ports one simulator serves them all, so that a thousand modules
+    // cost the machine one process's work, not a thousand processes'.
+    std::vector<std::unique_ptr<SimProcess>> separate;
+    std::unique_ptr<test::SimFleet> shared;
+    QStringList paths;
+    if (transport == "tcp") {
+        shared = std::make_unique<test::SimFleet>(modules, simArgs);
+        paths = shared->paths();
+    } else {
+        for (int m = 0; m < modules; ++m) {
+            separate.push_back(std::make_unique<SimProcess>(simArgs));
+            paths << separate.back()->path();
+        }
+    }
+    const auto stateOf = [&](int m) { return shared ? shared->state(m) : separate[m]->state(); };
     QTemporaryDir dir;
     QList<Run> out;
     QList<qint64> peakAlone, peakTogether;
@@ -140,8 +154,8 @@ int fleet(const QStringList &arguments)
 
         const CtlRun single = runCtl({"write", file, "--quiet", "--port", alone.path()});
         QStringList args{"write", file, "--quiet"};
-        for (const auto &sim : together)
-            args << "--port" << sim->path();
+        for (const QString &path : paths)
+            args << "--port" << path;
         const CtlRun all = runCtl(args);
         peakAlone << single.peakKiB;
         peakTogether << all.peakKiB;
@@ -150,8 +164,8 @@ int fleet(const QStringList &arguments)
         run.seconds = all.seconds;
         run.floor = single.seconds;
         int arrived = test::configOfState(alone.state()) == config ? 1 : 0;
-        for (const auto &sim : together)
-            arrived += test::configOfState(sim->state()) == config ? 1 : 0;
+        for (int m = 0; m < modules; ++m)
+            arrived += test::configOfState(stateOf(m)) == config ? 1 : 0;
         run.valid = single.exitCode == 0 && all.exitCode == 0 && arrived == modules + 1;
         if (!run.valid)
             run.note = QStringLiteral("%1 of %2 modules hold the file").arg(arrived).arg(modules + 1);

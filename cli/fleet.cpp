@@ -1,11 +1,13 @@
 #include "cli/fleet.h"
 
 #include "cli/text_table.h"
+#include "core/link/open_file_limit.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <cmath>
 
 namespace kx51::cli {
@@ -15,6 +17,27 @@ namespace {
 QString jsonText(const QJsonObject &object) { return QString::fromUtf8(QJsonDocument(object).toJson()); }
 
 QString count(int n) { return n < 0 ? QStringLiteral("-") : QString::number(n); }
+
+// Descriptors a module holds while it runs: its line and its log.
+constexpr int DescriptorsPerModule = 2;
+// The program's own (standard streams, the event loop's: about ten), the
+// backups being written at once (16), name lookups.
+constexpr int DescriptorMargin = 32;
+
+// "已结束 250/1000：成功 240，模块无应答 10"
+QString tally(const QMap<int, int> &ended, int modules)
+{
+    int done = 0;
+    QStringList parts;
+    for (auto it = ended.cbegin(); it != ended.cend(); ++it) {
+        done += it.value();
+        parts << statusText(it.key()) + QLatin1Char(' ') + QString::number(it.value());
+    }
+    QString text = QStringLiteral("已结束 %1/%2").arg(done).arg(modules);
+    if (!parts.isEmpty())
+        text += QStringLiteral("：") + parts.join(QStringLiteral("，"));
+    return text;
+}
 
 bool isFailure(int code) { return code != ExitOk && code != ExitDiffers; }
 
@@ -104,19 +127,54 @@ QJsonObject moduleJson(const ModuleReport &r)
     return o;
 }
 
+QString openFileShortage(int modules)
+{
+    const qint64 limit = raiseOpenFileLimit();
+    const qint64 needed = qint64(modules) * DescriptorsPerModule + DescriptorMargin;
+    if (limit < 0 || needed <= limit)
+        return {};
+    QString text = QStringLiteral("%1 个模块同时进行需要约 %2 个文件描述符（每个模块的线路和日志各一个，另加 %3 个备用），"
+                                  "而系统只允许本程序打开 %4 个（ulimit -n 的硬上限）。没有打开任何串口或连接。\n"
+                                  "请提高上限（ulimit -Hn 查看硬上限；由管理员在 /etc/security/limits.conf 中"
+                                  "提高 nofile，重新登录后生效）")
+                       .arg(modules)
+                       .arg(needed)
+                       .arg(DescriptorMargin)
+                       .arg(limit);
+    if (const qint64 batch = (limit - DescriptorMargin) / DescriptorsPerModule; batch > 0)
+        text += QStringLiteral("，或把串口分成每批不超过 %1 个模块分别运行").arg(batch);
+    return text + QStringLiteral("。");
+}
+
 int runFleet(const QList<ModuleJob *> &jobs, Console &console, InterruptWatch &watch, bool json)
 {
     QEventLoop loop;
     int left = int(jobs.size());
+    // A line per module while they fit on a screen; beyond that, one line
+    // that counts them.
+    const bool counted = jobs.size() > MostProgressLines;
+    QMap<int, int> ended;  // modules by exit code
     QStringList ports;
     for (ModuleJob *job : jobs)
         ports << job->report().port;
-    console.startProgress(ports);
+    console.startProgress(counted ? QStringList{QStringLiteral("%1 个模块").arg(jobs.size())} : ports);
+    if (counted)
+        console.setProgress(0, tally(ended, int(jobs.size())));
     for (int k = 0; k < jobs.size(); ++k) {
-        QObject::connect(jobs[k], &ModuleJob::progress, &loop,
-                         [&console, k](const QString &text) { console.setProgress(k, text); });
-        QObject::connect(jobs[k], &ModuleJob::finished, &loop, [&loop, &left, &console, k, job = jobs[k]] {
-            console.setProgress(k, statusText(job->report().exitCode));
+        // Formatted only for a terminal that shows it.
+        if (!counted && console.showsProgress()) {
+            QObject::connect(jobs[k], &ModuleJob::progress, &loop,
+                             [&console, k](const QString &text) { console.setProgress(k, text); });
+        }
+        QObject::connect(jobs[k], &ModuleJob::finished, &loop,
+                         [&loop, &left, &console, &ended, counted, k, n = int(jobs.size()), job = jobs[k]] {
+            const int code = job->report().exitCode;
+            if (counted) {
+                ++ended[code];
+                console.setProgress(0, tally(ended, n));
+            } else {
+                console.setProgress(k, statusText(code));
+            }
             if (--left == 0)
                 loop.quit();
         });

@@ -13,8 +13,17 @@
 
 namespace kx51::cli {
 
-// Runs the jobs to their end and returns the exit code.
+// Runs the jobs to their end and returns the exit code. Up to
+// MostProgressLines modules show a progress line each; more, one line that
+// counts them.
 int runFleet(const QList<ModuleJob *> &jobs, Console &console, InterruptWatch &watch, bool json);
+constexpr int MostProgressLines = 20;
+
+// Raises the limit on open files as far as the system allows, and says
+// whether that many modules at once stay within it: each holds its line and
+// its log, and the program some more. Empty when they do; else why not and
+// what to do, for the user, before anything is opened.
+QString openFileShortage(int modules);
 
 // The summary table of several modules.
 QString summaryTable(const QList<ModuleReport> &reports);

@@ -6,11 +6,32 @@
 
 namespace kx51::cli {
 
+namespace {
+
+// "yyyy-MM-dd HH:mm:ss.zzz" in local time. The date and time to the second
+// are worked out once a second: a fleet logs a hundred thousand frames, and
+// each local time asks the system's time zone again.
+QByteArray timestamp()
+{
+    static qint64 second = -1;
+    static QByteArray upToSecond;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (ms / 1000 != second) {
+        second = ms / 1000;
+        upToSecond = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.")).toLatin1();
+    }
+    return upToSecond + QByteArray::number(ms % 1000 + 1000).sliced(1);
+}
+
+}  // namespace
+
 FrameLog::FrameLog(const QString &path) : file_(path)
 {
     // The traffic of a line (phone numbers, alarm texts) is the user's alone.
+    // Every line goes out at once: unbuffered, a thousand logs hold no
+    // buffer each.
     constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, ownerOnly))
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered, ownerOnly))
         error_ = file_.errorString();
     else
         file_.setPermissions(ownerOnly);
@@ -65,8 +86,7 @@ void FrameLog::tellOutOfTurn()
 
 void FrameLog::frameLine(const char *direction, const QString &hex)
 {
-    line(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char(' ') +
-         QLatin1String(direction) + QLatin1Char(' ') + hex);
+    line(QLatin1String(timestamp()) + QLatin1Char(' ') + QLatin1String(direction) + QLatin1Char(' ') + hex);
 }
 
 void FrameLog::line(const QString &text, bool evenWhenFull)
@@ -80,7 +100,6 @@ void FrameLog::line(const QString &text, bool evenWhenFull)
     }
     written_ += bytes.size();
     file_.write(bytes);
-    file_.flush();
 }
 
 }  // namespace kx51::cli

@@ -18,6 +18,10 @@ int runOnModules(const Invocation &inv, Context &context, const JobMaker &make)
     }
     if (!choice.note.isEmpty())
         context.console.note(choice.note);
+    if (const QString shortage = openFileShortage(int(choice.ports.size())); !shortage.isEmpty()) {
+        context.console.error(shortage);
+        return ExitUsage;
+    }
     LineOptions options;
     options.fast = inv.fast;
     options.logFolder = inv.logFolder.isEmpty() ? defaultLogFolder() : inv.logFolder;

@@ -7,6 +7,7 @@
 #include "core/store/data_folder.h"
 
 #include <QDateTime>
+#include <QMetaMethod>
 
 namespace kx51::cli {
 
@@ -55,7 +56,8 @@ void ModuleJob::start()
     engine_->assumeAnswered();
     connect(engine_, &exchange::Engine::finished, this, &ModuleJob::onFinished);
     connect(engine_, &exchange::Engine::stepDone, this, [this](int index) {
-        emit progress(QStringLiteral("%1 %2/%3").arg(phase_).arg(index + 1).arg(plan_.steps.size()));
+        if (isSignalConnected(QMetaMethod::fromSignal(&ModuleJob::progress)))
+            emit progress(QStringLiteral("%1 %2/%3").arg(phase_).arg(index + 1).arg(plan_.steps.size()));
     });
     opener_ = new LineOpener(*link_, this);
     connect(opener_, &LineOpener::opened, this, &ModuleJob::opened);

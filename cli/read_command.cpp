@@ -12,8 +12,8 @@ namespace {
 
 class ReadJob : public ModuleJob {
 public:
-    ReadJob(const QString &port, const LineOptions &options, FieldSet fields, bool table, QString outputFile)
-        : ModuleJob(port, options), fields_(fields), table_(table), outputFile_(std::move(outputFile))
+    ReadJob(const QString &port, const LineOptions &options, FieldSet fields, bool table, bool json, QString outputFile)
+        : ModuleJob(port, options), fields_(fields), table_(table), json_(json), outputFile_(std::move(outputFile))
     {
     }
 
@@ -31,9 +31,12 @@ private:
                 }
                 report_.json = {{"file", outputFile_}};
                 report_.notes << QStringLiteral("配置已保存到 %1").arg(outputFile_);
-            } else {
+            } else if (json_) {
                 report_.json = document;
                 report_.jsonIsDocument = true;
+            } else {
+                // Only the form that will be printed: a fleet holds every
+                // module's result until the end.
                 report_.text = table_ ? configTable(config, fields_) : QString::fromUtf8(QJsonDocument(document).toJson());
             }
             finish(ExitOk);
@@ -42,6 +45,7 @@ private:
 
     FieldSet fields_;
     bool table_;
+    bool json_;
     QString outputFile_;
 };
 
@@ -53,7 +57,7 @@ int runRead(const Invocation &inv, Context &context)
     const bool table = inv.format == QLatin1String("table");
     return runOnModules(inv, context, [&](const QString &port, const LineOptions &options, bool several) {
         const QString file = inv.output.isEmpty() ? QString() : perModulePath(inv.output, port, several, ".kx51.json");
-        return new ReadJob(port, options, fields, table, file);
+        return new ReadJob(port, options, fields, table, inv.json, file);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "cli/config_file.h"
 #include "cli/module_command.h"
 #include "cli/write_job.h"
+#include "core/store/data_folder.h"
 
 namespace kx51::cli {
 
@@ -20,6 +21,8 @@ int runWrite(const Invocation &inv, Context &context)
     request.readFields = inv.noPhones ? FieldSet::settings() : FieldSet::all();
     request.dryRun = inv.dryRun;
     request.verify = !inv.noVerify;
+    request.json = inv.json;
+    request.backups = std::make_shared<BackupRun>(backupFolder());
     return runOnModules(inv, context, [&](const QString &port, const LineOptions &options, bool) {
         return new WriteJob(port, options, request);
     });

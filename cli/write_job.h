@@ -13,6 +13,9 @@
 
 #include "cli/module_job.h"
 #include "core/config/config_json.h"
+#include "core/store/backups.h"
+
+#include <memory>
 
 namespace kx51::cli {
 
@@ -21,6 +24,8 @@ struct WriteRequest {
     FieldSet readFields;  // what to read first (and keep in the backup)
     bool dryRun = false;
     bool verify = true;
+    bool json = false;                   // the result is printed as JSON, not as a table
+    std::shared_ptr<BackupRun> backups;  // of all the modules of the command
 };
 
 class WriteJob : public ModuleJob {
@@ -32,7 +37,8 @@ private:
 
     void begin() override;
     void planWrite(const ModuleConfig &current);
-    bool saveBackup();
+    // Saves the backup, then `then`; or ends the job when it cannot.
+    void saveBackupThen(std::function<void()> then);
     void showDryRun(const QList<exchange::Plan> &plans);
     void runPlans(QList<exchange::Plan> plans);
     void verify();

@@ -33,6 +33,7 @@ LineServer::LineServer(Module &module, const LineOptions &options, FrameLog *log
 void LineServer::dropClient(qint64 nowNs)
 {
     closeClient();
+    ++lineChanges_;
     // What was under way belongs to the connection that went; the next
     // client starts on a quiet line.
     pending_.clear();

@@ -55,6 +55,19 @@ public:
     // SIGTERM, an event on Windows) is readable or set.
     bool run(qintptr stopSignal, QString &error);
 
+    // For a loop that serves many lines at once (serveLines): what to
+    // watch, and what to do when something happened. The line's descriptor
+    // changes with its client; lineChanges() counts the changes, as the
+    // next descriptor may reuse the number of the one closed.
+    int lineDescriptor() const { return lineFd(); }
+    int timerDescriptor() const { return timer_; }
+    int listenerDescriptor() const { return listener_; }
+    bool waitsToWrite() const { return writeBlocked_; }
+    quint64 lineChanges() const { return lineChanges_; }
+    // poll's events on the line, the timer fired, a client is waiting.
+    void handle(short lineEvents, bool timerFired, bool clientWaiting);
+    void armForNextDeadline();
+
 private:
     struct Pending {
         qint64 earliestNs;
@@ -99,6 +112,7 @@ private:
     QString slavePath_;
     QString address_;
     QString lineSettings_;  // as last logged
+    quint64 lineChanges_ = 0;
 
     qint64 inputFreeNs_ = 0;  // when the modelled input line has carried all requests so far
 

@@ -148,6 +148,7 @@ void LineServer::acceptClient(qint64 nowNs)
     if (client_ >= 0)
         dropClient(nowNs);
     client_ = fd;
+    ++lineChanges_;
     // Each byte leaves when the modelled line has carried it, not when
     // the kernel has gathered a packet.
     const int on = 1;
@@ -173,7 +174,7 @@ void LineServer::noteLineSettings(qint64 nowNs)
 bool LineServer::run(qintptr stopSignal, QString &error)
 {
     for (;;) {
-        armTimer(nextDeadlineNs());
+        armForNextDeadline();
         // A descriptor of -1 (no client yet, no listener) is left out by poll.
         pollfd fds[4] = {{int(stopSignal), POLLIN, 0},
                          {lineFd(), short(POLLIN | (writeBlocked_ ? POLLOUT : 0)), 0},
@@ -187,23 +188,30 @@ bool LineServer::run(qintptr stopSignal, QString &error)
         }
         if (fds[0].revents & POLLIN)
             return true;
-        if (fds[2].revents & POLLIN) {
-            quint64 expirations = 0;
-            [[maybe_unused]] const ssize_t n = ::read(timer_, &expirations, sizeof expirations);
-        }
-        if (fds[1].revents & POLLOUT)
-            writeBlocked_ = false;
-        const qint64 now = monotonicNs();
-        if (fds[3].revents & POLLIN)
-            acceptClient(now);
-        // A client's hang-up is read as its end; the pty's slave stays open
-        // here, so its master never hangs up.
-        else if (fds[1].revents & (listener_ >= 0 ? POLLIN | POLLHUP | POLLERR : POLLIN))
-            readInput(now);
-        take(gatherer_.expire(now), now);
-        sendDue(monotonicNs());
+        handle(fds[1].revents, fds[2].revents & POLLIN, fds[3].revents & POLLIN);
     }
 }
+
+void LineServer::handle(short lineEvents, bool timerFired, bool clientWaiting)
+{
+    if (timerFired) {
+        quint64 expirations = 0;
+        [[maybe_unused]] const ssize_t n = ::read(timer_, &expirations, sizeof expirations);
+    }
+    if (lineEvents & POLLOUT)
+        writeBlocked_ = false;
+    const qint64 now = monotonicNs();
+    if (clientWaiting)
+        acceptClient(now);
+    // A client's hang-up is read as its end; the pty's slave stays open
+    // here, so its master never hangs up.
+    else if (lineEvents & (listener_ >= 0 ? POLLIN | POLLHUP | POLLERR : POLLIN))
+        readInput(now);
+    take(gatherer_.expire(now), now);
+    sendDue(monotonicNs());
+}
+
+void LineServer::armForNextDeadline() { armTimer(nextDeadlineNs()); }
 
 void LineServer::armTimer(qint64 deadlineNs)
 {

@@ -124,6 +124,7 @@ void LineServer::acceptClient(qint64 nowNs)
     if (client_ >= 0)
         dropClient(nowNs);
     client_ = int(accepted);
+    ++lineChanges_;
     ::WSAEventSelect(accepted, networkEvent, FD_READ | FD_WRITE | FD_CLOSE);
     // Each byte leaves when the modelled line has carried it, not when
     // the system has gathered a packet.

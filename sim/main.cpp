@@ -2,6 +2,7 @@
 // the tool without hardware. See the README's "Module simulator".
 #include "sim/frame_log.h"
 #include "sim/line_server.h"
+#include "sim/module_fleet.h"
 #include "sim/sim_options.h"
 #include "sim/sim_platform.h"
 #include "sim/state_file.h"
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("kx51-sim");
     const SimOptions options = parseOptions(QCoreApplication::arguments());
+    if (options.modules > 1)
+        return runModules(options);
 
     ModuleState state = options.blank ? factoryState() : demoState();
     if (!options.statePath.isEmpty()) {

@@ -51,6 +51,12 @@ const QList<OptionText> &optionTexts()
         {{"garbage"}, "P", "在比例为 P（0..1）的应答前发送 1 到 8 个噪声字节。"},
         {{"truncate"}, "P", "截短比例为 P（0..1）的应答。"},
         {{"seed"}, "N", "故障选择的随机种子（默认随机选取，并打印在标准错误上）。"},
+        {{"modules"}, "N",
+         "在这一个进程中提供 N 个模块（默认 1），各有自己的状态，各占一个终端或端口；标准输出的前 N 行"
+         "依次以它们的路径（或地址）结尾。--listen tcp://HOST:0 时各取一个空闲端口，tcp://HOST:PORT 时"
+         "依次为 PORT、PORT+1……。N 大于 1 时 --state 和 --log 是文件夹，第 k 个模块的状态和日志是其中的"
+         " k.json 和 k.log；状态只在收到 SIGUSR1 时（随后打印“kx51-sim：状态已保存”）和退出时写入；"
+         "不能与 --link、--print-state 同用。"},
         {{"h", "help"}, {}, "显示本帮助并退出。"},
         {{"version"}, {}, "显示本程序的名称和版本并退出。"},
     };
@@ -154,6 +160,16 @@ SimOptions parseOptions(const QStringList &arguments)
     o.linkPath = parser.value("link");
     if (!o.listen.isEmpty() && !o.linkPath.isEmpty())
         usageError(QStringLiteral("--link 指向终端，而用 --listen 时没有终端"));
+    if (parser.isSet("modules")) {
+        bool ok = false;
+        o.modules = parser.value("modules").toInt(&ok);
+        if (!ok || o.modules < 1)
+            refuse("modules", parser.value("modules"), QStringLiteral("不小于 1 的整数"));
+    }
+    if (o.modules > 1 && !o.linkPath.isEmpty())
+        usageError(QStringLiteral("--link 只能用于一个模块"));
+    if (o.modules > 1 && parser.isSet("print-state"))
+        usageError(QStringLiteral("--print-state 只能用于一个模块"));
     o.statePath = parser.value("state");
     o.logPath = parser.value("log");
     o.blank = parser.isSet("blank");

@@ -15,6 +15,10 @@ struct SimOptions {
     QString logPath;
     bool blank = false;       // start from the factory settings, not the demo module
     bool printState = false;
+    // Modules served from this one process, each with its own state and
+    // its own terminal or port; with more than one, statePath and logPath
+    // are folders holding "<k>.json" and "<k>.log" of module k (from 1).
+    int modules = 1;
     ModuleOptions module;
     LineOptions line;
 };

@@ -3,7 +3,12 @@
 #include "core/config/config_json.h"
 #include "sim/state_json.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace kx51::sim {
 
@@ -35,6 +40,26 @@ bool saveStateFile(const QString &path, const ModuleState &state, QString &error
 {
     // The state holds the password in clear: for the owner only.
     return writeJsonFile(path, stateToJson(state), error, FileAccess::Private);
+}
+
+bool saveStateFileUnsynced(const QString &path, const ModuleState &state, QString &error)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    QFile file(temporary);
+    constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QByteArray bytes = QJsonDocument(stateToJson(state)).toJson();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        QFile::remove(temporary);
+        return false;
+    }
+    file.close();
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kx51::sim

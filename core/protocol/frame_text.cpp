@@ -171,10 +171,15 @@ QString maskedHex(QByteArrayView bytes)
         const qsizetype end = h + 1 < heads.size() ? heads[h + 1] : bytes.size();
         std::fill(hidden.begin() + std::min(at + PayloadIndex, end), hidden.begin() + end, true);
     }
-    QStringList pairs;
-    for (qsizetype k = 0; k < bytes.size(); ++k)
-        pairs << (hidden[k] ? QStringLiteral("**") : QStringLiteral("%1").arg(quint8(bytes[k]), 2, 16, QLatin1Char('0')).toUpper());
-    return pairs.join(QLatin1Char(' '));
+    // Built by hand: every frame of every line of a fleet's logs comes here.
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    QString out(bytes.size() * 3 - (bytes.isEmpty() ? 0 : 1), QLatin1Char(' '));
+    for (qsizetype k = 0; k < bytes.size(); ++k) {
+        const quint8 b = quint8(bytes[k]);
+        out[3 * k] = hidden[k] ? QLatin1Char('*') : QLatin1Char(Digits[b >> 4]);
+        out[3 * k + 1] = hidden[k] ? QLatin1Char('*') : QLatin1Char(Digits[b & 0xF]);
+    }
+    return out;
 }
 
 QString sentFrameText(QByteArrayView f)

@@ -84,14 +84,13 @@ QString SecretMask::receivedHex(QByteArrayView chunk) { return hex(chunk, receiv
 
 QString SecretMask::hex(QByteArrayView chunk, const QList<bool> &hidden)
 {
-    if (chunk.isEmpty())
-        return maskedHex(chunk);
-    QStringList pairs = maskedHex(chunk).split(QLatin1Char(' '));
-    for (qsizetype k = 0; k < pairs.size() && k < hidden.size(); ++k) {
+    // Byte k's pair starts at 3k.
+    QString out = maskedHex(chunk);
+    for (qsizetype k = 0; k < chunk.size() && k < hidden.size(); ++k) {
         if (hidden[k])
-            pairs[k] = QStringLiteral("**");
+            out[3 * k] = out[3 * k + 1] = QLatin1Char('*');
     }
-    return pairs.join(QLatin1Char(' '));
+    return out;
 }
 
 }  // namespace kx51

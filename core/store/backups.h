@@ -12,7 +12,9 @@
 #include "core/model/fields.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <optional>
 
 namespace kx51 {
@@ -37,5 +39,37 @@ QList<BackupFile> listBackups(const QString &folder);
 // Removes all but the newest `keep` backups of the module on `port` from the
 // folder, never one this process made.
 void pruneBackups(const QString &folder, const QString &port, int keep);
+
+// The backups of many modules in one run (kx51ctl and a fleet): the folder
+// is read once, at the first save, and each save then weighs its module's
+// backups alone, where saveBackup reads the whole folder (fifty backups of
+// every module) each time. What another program changes in the folder
+// during the run is not seen: a backup it adds is kept this time, one it
+// removes is passed over. save() may be called from several threads at once.
+class BackupRun {
+public:
+    explicit BackupRun(const QString &folder);
+    BackupRun(const BackupRun &) = delete;
+    BackupRun &operator=(const BackupRun &) = delete;
+
+    // As saveBackup, in this run's folder.
+    std::optional<QString> save(const ModuleConfig &config, const FieldSet &fields, const QString &port,
+                                QString &error, const QDateTime &at = QDateTime::currentDateTime());
+    // As pruneBackups, in this run's folder.
+    void prune(const QString &port, int keep);
+
+private:
+    struct Stamped {
+        QString stamp;  // "yyyyMMdd-HHmmss-zzz": sorts as the times it names
+        QString path;
+    };
+    void listOnce();
+    void pruneListed(QList<Stamped> &backups, int keep);
+
+    const QString folder_;
+    QMutex lock_;
+    bool listed_ = false;
+    QHash<QString, QList<Stamped>> byName_;  // by the port's file name
+};
 
 }  // namespace kx51

@@ -25,8 +25,8 @@ QString backupFolder();      // <data>/backups
 // Makes the folder when missing. Inside the data folder, every level from
 // the data folder down must be the user's (above); one the tool made, or
 // one that is really a folder, is made 0700, and the tool's own dated files
-// in it that an older version left readable by others are made 0600; no
-// other file is touched. Elsewhere (a folder the user named) the folder is
+// in it that an older version left readable by others are made 0600 (the
+// first time a process uses the folder); no other file is touched. Elsewhere (a folder the user named) the folder is
 // only made. False, with the reason in `error`, when it cannot be used.
 bool ensureFolder(const QString &folder, QString *error = nullptr);
 

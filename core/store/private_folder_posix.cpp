@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -49,6 +51,22 @@ void tightenDatedFilesIn(const QString &folder)
     }
 }
 
+// Once a process: the files it writes itself are the user's alone from the
+// start, and a fleet of a thousand modules would otherwise read the whole
+// folder again for each module's log and backup.
+void tightenDatedFilesOnceIn(const QString &folder)
+{
+    static QMutex lock;
+    static QSet<QString> done;
+    {
+        const QMutexLocker locker(&lock);
+        if (done.contains(folder))
+            return;
+        done.insert(folder);
+    }
+    tightenDatedFilesIn(folder);
+}
+
 }  // namespace
 
 // One level of the data folder: made 0700 when missing; a folder of the
@@ -78,7 +96,7 @@ bool usePrivateFolder(const QString &path, QString *error)
     } else if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(local.constData(), S_IRWXU) != 0) {
         return fail(error, DataFolderTexts::tr("无法使用文件夹 %1（%2）").arg(shown(path), systemText()));
     }
-    tightenDatedFilesIn(path);
+    tightenDatedFilesOnceIn(path);
     return true;
 }
 

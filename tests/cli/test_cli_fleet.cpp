@@ -1,20 +1,26 @@
 // Several modules at once: each port runs its own line, one silent module
 // does not stop the others, and the summary says what each did; every
 // module keeps its own files, and every backup the output names exists.
+// One simulator serves many modules, each its own; a fleet beyond the
+// open-file limit is refused before anything is opened.
 #include "cli_process.h"
 #include "core/config/config_json.h"
 #include "core/store/backups.h"
 #include "core/store/file_names.h"
 #include "support/random_config.h"
+#include "support/sim_fleet.h"
 #include "support/sim_process.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTcpServer>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace kx51;
@@ -26,6 +32,10 @@ private slots:
     void oneSilentModuleAmongThree();
     void everyPrintedBackupExists();
     void collidingNamesGetTheirOwnFiles();
+    void oneSimulatorServesSeveral_data();
+    void oneSimulatorServesSeveral();
+    void openFileLimit_data();
+    void openFileLimit();
 };
 
 namespace {
@@ -90,13 +100,9 @@ void CliFleetTest::oneSilentModuleAmongThree()
 void CliFleetTest::everyPrintedBackupExists()
 {
     constexpr int Modules = KeptBackups + 5;
-    std::vector<std::unique_ptr<SimProcess>> sims;
-    QString ports;
-    for (int k = 0; k < Modules; ++k) {
-        sims.push_back(std::make_unique<SimProcess>(QStringList{"--blank"} + Listen));
-        QVERIFY(!sims.back()->path().isEmpty());
-        ports += sims.back()->path() + '\n';
-    }
+    SimFleet sims(Modules, QStringList{"--blank"} + Listen);
+    QCOMPARE(sims.paths().size(), Modules);
+    const QString ports = sims.paths().join('\n');
     ModuleConfig wanted = factoryConfig();
     wanted.alarmInterval = 30;
     QTemporaryDir dir;
@@ -117,8 +123,8 @@ void CliFleetTest::everyPrintedBackupExists()
     for (const QString &path : printed)
         QVERIFY2(QFile::exists(path), qPrintable(path));
     QCOMPARE(ctl.filesIn("backups").size(), Modules);
-    for (const auto &sim : sims)
-        QCOMPARE(configOfState(sim->state()).alarmInterval, 30);
+    for (int k = 0; k < Modules; ++k)
+        QCOMPARE(configOfState(sims.state(k)).alarmInterval, 30);
 }
 
 // Names that one cleaning would make alike ("泵站-1") still name four
@@ -176,6 +182,118 @@ void CliFleetTest::collidingNamesGetTheirOwnFiles()
         QVERIFY2(json, qPrintable(error));
         QCOMPARE((*json)["alarmInterval"].toInt(), 20 + k);
     }
+}
+
+void CliFleetTest::oneSimulatorServesSeveral_data()
+{
+    QTest::addColumn<QStringList>("line");
+    QTest::newRow("terminals") << QStringList{};
+    QTest::newRow("TCP ports") << Listen;
+}
+
+// Three modules of one simulator process, each from its own state: a read
+// of all three gives what reads of each give, and a write to one changes
+// that one alone.
+void CliFleetTest::oneSimulatorServesSeveral()
+{
+    QFETCH(QStringList, line);
+    constexpr int Modules = 3;
+    QTemporaryDir states;
+    for (int k = 0; k < Modules; ++k) {
+        ModuleConfig own = factoryConfig();
+        own.alarmInterval = 20 + k;
+        own.channels[k].text = QStringLiteral("模块%1").arg(k + 1);
+        QVERIFY(SimProcess::writeStateFile(states.filePath(QStringLiteral("%1.json").arg(k + 1)), configToJson(own)));
+    }
+    SimFleet sims(Modules, line, states.path());
+    QCOMPARE(sims.paths().size(), Modules);
+    QCOMPARE(QSet<QString>(sims.paths().cbegin(), sims.paths().cend()).size(), Modules);
+    Kx51ctl ctl;
+    const QStringList read{"read", "--fast", "--no-phones", "--json"};
+
+    QStringList ports;
+    for (const QString &path : sims.paths())
+        ports << "--port" << path;
+    const CliResult all = ctl.run(read + ports);
+
+    QVERIFY2(all.exitCode == 0, qPrintable(all.errText()));
+    const QJsonArray modules = all.json()["modules"].toArray();
+    QCOMPARE(modules.size(), Modules);
+    for (int k = 0; k < Modules; ++k) {
+        const CliResult alone = ctl.run(read + QStringList{"--port", sims.paths()[k]});
+        QVERIFY2(alone.exitCode == 0, qPrintable(alone.errText()));
+        QCOMPARE(modules[k]["config"].toObject(), alone.json());
+        QCOMPARE(alone.json()["alarmInterval"].toInt(), 20 + k);
+    }
+
+    ModuleConfig wanted = factoryConfig();
+    wanted.alarmInterval = 60;
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(writeJsonFile(dir.filePath("file.json"), configToJson(wanted, {FieldId{FieldKind::AlarmInterval}}), error));
+    const CliResult written = ctl.run({"write", dir.filePath("file.json"), "--fast", "--no-phones", "--port", sims.paths()[1]});
+    QVERIFY2(written.exitCode == 0, qPrintable(written.errText()));
+    QCOMPARE(configOfState(sims.state(0)).alarmInterval, 20);
+    QCOMPARE(configOfState(sims.state(1)).alarmInterval, 60);
+    QCOMPARE(configOfState(sims.state(2)).alarmInterval, 22);
+}
+
+void CliFleetTest::openFileLimit_data()
+{
+    QTest::addColumn<int>("soft");
+    QTest::addColumn<int>("hard");
+    QTest::addColumn<bool>("refused");
+    // 40 modules need about 40 × 2 + 32 descriptors.
+    QTest::newRow("beyond the hard limit") << 64 << 64 << true;
+    QTest::newRow("the soft limit raised") << 64 << 1024 << false;
+}
+
+// A fleet that needs more open files than the system allows is refused,
+// with the numbers and what to do, before any line or log is opened; one
+// that fits once the soft limit is raised runs.
+void CliFleetTest::openFileLimit()
+{
+    QFETCH(int, soft);
+    QFETCH(int, hard);
+    QFETCH(bool, refused);
+    constexpr int Modules = 40;
+    // Listening ports that count who connects, in place of modules.
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+    std::unique_ptr<SimFleet> sims;
+    if (!refused)
+        sims = std::make_unique<SimFleet>(Modules, QStringList{"--blank", "--no-pacing"} + Listen);
+    QStringList ports;
+    for (int k = 0; k < Modules; ++k) {
+        if (sims) {
+            ports << "--port" << sims->paths().value(k);
+            continue;
+        }
+        servers.push_back(std::make_unique<QTcpServer>());
+        QVERIFY(servers.back()->listen(QHostAddress::LocalHost));
+        ports << "--port" << QStringLiteral("tcp://127.0.0.1:%1").arg(servers.back()->serverPort());
+    }
+    Kx51ctl ctl;
+    ctl.setChildProcessModifier([soft, hard] {
+        const rlimit limit{rlim_t(soft), rlim_t(hard)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+
+    const CliResult r = ctl.run(QStringList{"read", "--fast", "--no-phones"} + ports);
+
+    if (!refused) {
+        QVERIFY2(r.exitCode == 0, qPrintable(r.errText()));
+        return;
+    }
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QByteArray());
+    const QString text = r.errText();
+    for (const QString &part : {QStringLiteral("40 个模块同时进行需要约 112 个文件描述符"),
+                                QStringLiteral("而系统只允许本程序打开 64 个"), QStringLiteral("没有打开任何串口或连接"),
+                                QStringLiteral("每批不超过 16 个模块")})
+        QVERIFY2(text.contains(part), qPrintable(text));
+    QVERIFY(ctl.filesIn("logs").isEmpty());
+    for (const auto &server : servers)
+        QVERIFY(!server->waitForNewConnection(0));
 }
 
 QTEST_GUILESS_MAIN(CliFleetTest)
