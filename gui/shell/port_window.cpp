@@ -14,6 +14,29 @@ namespace kx51 {
 
 using ui::px;
 
+namespace {
+
+// The list's popup is made when it first opens, not before the window's
+// first paint, and is then as wide as its longest entry (an adapter's name
+// and details), never narrower than the box.
+class PortCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        popupMade_ = true;
+        view()->setMinimumWidth(std::max(width(), view()->sizeHintForColumn(0) + 24));
+        QComboBox::showPopup();
+    }
+    bool popupOpen() const { return popupMade_ && view()->isVisible(); }
+
+private:
+    bool popupMade_ = false;
+};
+
+}  // namespace
+
 PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -30,7 +53,7 @@ PortWindow::PortWindow() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Q
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(4, 26, 60, 24);
 
-    Combo1 = new QComboBox(frame);
+    Combo1 = new PortCombo(frame);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(66, 26, frame->width() - 74, 24);
     ui::refuseTyping(Combo1);
@@ -128,8 +151,6 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
         kept = Combo1->findData(chosenKey, KeyRole);
     }
     Combo1->setCurrentIndex(kept >= 0 ? kept : selected);
-    // The list may be wider than the box: an adapter's name and details.
-    Combo1->view()->setMinimumWidth(std::max(Combo1->width(), Combo1->view()->sizeHintForColumn(0) + 24));
 }
 
 QString PortWindow::selectedPath() const
@@ -143,6 +164,8 @@ bool PortWindow::selectedWasScanned() const
 {
     return Combo1->currentData(KeyRole).isValid() && !selectedPath().isEmpty() && !Combo1->currentData(GivenRole).toBool();
 }
+
+bool PortWindow::listOpen() const { return static_cast<const PortCombo *>(Combo1)->popupOpen(); }
 
 void PortWindow::setRecentAddresses(const QStringList &addresses)
 {
