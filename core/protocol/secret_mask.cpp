@@ -20,7 +20,9 @@ bool passwordHeadAt(QByteArrayView bytes, qsizetype at)
 }
 
 // The bytes of a password answer after its op code: the password itself.
-const qsizetype SecretBytes = *rsp::answerLength(code(Cmd::PWS)) - PayloadIndex;
+// Computed when needed: as a constant it would run the codec's code at every
+// start of the windows, before the first one is painted.
+qsizetype secretBytes() { return *rsp::answerLength(code(Cmd::PWS)) - PayloadIndex; }
 
 }  // namespace
 
@@ -56,7 +58,7 @@ QList<bool> SecretMask::received(QByteArrayView chunk)
         });
         if (within != heads.end()) {
             if (i == *within + OpCodeIndex) {
-                secretLeft_ = SecretBytes;
+                secretLeft_ = secretBytes();
                 expectLeft_ = 0;  // the answer awaited has come
             }
             continue;
@@ -74,7 +76,7 @@ QList<bool> SecretMask::received(QByteArrayView chunk)
         // An overflowing burst: its last byte may be any byte of a password
         // answer in the lost middle, the rest of which may still come.
         hidden.last() = true;
-        secretLeft_ = std::max(secretLeft_, SecretBytes - 1);
+        secretLeft_ = std::max(secretLeft_, secretBytes() - 1);
         carry_.clear();
     }
     return hidden;

@@ -94,6 +94,7 @@ int ElidedComboBox::popupWidth() const
 
 void ElidedComboBox::showPopup()
 {
+    popupMade_ = true;
     view()->setMinimumWidth(popupWidth());
     QComboBox::showPopup();
 }

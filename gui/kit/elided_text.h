@@ -42,9 +42,15 @@ public:
     int popupWidth() const;
     // The current entry as the closed box shows it.
     QString shownText() const;
+    // Whether the list is open; asked without making the list's popup,
+    // which is made when it first opens.
+    bool popupOpen() const { return popupMade_ && view()->isVisible(); }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+
+private:
+    bool popupMade_ = false;
 };
 
 }  // namespace kx51

@@ -184,8 +184,10 @@ void quitAfterFirstPaint(QWidget *window)
 {
     // exit(), not quit(): quit() asks every window to close first, and
     // under a window manager the port window answers with the exit
-    // question, which nobody is there to answer.
-    afterFirstPaint(window, [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
+    // question, which nobody is there to answer. Called during the paint,
+    // it ends the event loop as soon as the paint has returned, before any
+    // timer started since (the port scan's) can fire in a slow run.
+    afterFirstPaint(window, [] { QCoreApplication::exit(0); });
 }
 
 namespace {

@@ -12,7 +12,6 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QTimer>
 
@@ -21,19 +20,25 @@ namespace kx51 {
 App::App(const QStringList &givenPorts, const QString &stableNameFolder)
     : form1_(new PortWindow),
       givenPorts_(givenPorts),
-      portWatch_(new PortWatch(stableNameFolder.isEmpty() ? defaultStableNameFolder() : stableNameFolder, this))
+      stableNameFolder_(stableNameFolder.isEmpty() ? defaultStableNameFolder() : stableNameFolder)
 {
     // The window is painted at once with the paths given; the machine's
     // ports (a scan of some 20 ms) join them right after, and again whenever
     // an adapter comes or goes.
     const PortList given = makePortList({}, givenPorts);
     form1_->fillPorts(given.entries, given.selected);
-    form1_->setRecentAddresses(appSettings().value(setting::RecentAddresses).toStringList());
-    form1_->setFastPaceLines(appSettings().value(setting::FastPaceLines).toStringList());
+    const QSettings settings = appSettings();
+    form1_->setRecentAddresses(settings.value(setting::RecentAddresses).toStringList());
+    form1_->setFastPaceLines(settings.value(setting::FastPaceLines).toStringList());
     // A moment after the first paint, so that the painted window reaches
-    // the screen before the scan's 20 ms.
-    ui::afterFirstPaint(form1_, [this] { QTimer::singleShot(15, this, &App::rescanPorts); });
-    connect(portWatch_, &PortWatch::changed, this, &App::rescanPorts);
+    // the screen before the scan's 20 ms. The watch starts just before the
+    // first scan, so that no adapter that comes meanwhile is missed.
+    ui::afterFirstPaint(form1_, [this] {
+        QTimer::singleShot(15, this, [this] {
+            watchPorts();
+            rescanPorts();
+        });
+    });
     connection_ = new Connection(*this);
     connect(form1_, &PortWindow::exitRequested, this, [this] { askExit(form1_); });
     connect(form1_, &PortWindow::offlineRequested, this, &App::openOffline);
@@ -50,14 +55,22 @@ void App::openOffline()
     main->activateWindow();
 }
 
+void App::watchPorts()
+{
+    if (portWatch_)
+        return;
+    portWatch_ = new PortWatch(stableNameFolder_, this);
+    connect(portWatch_, &PortWatch::changed, this, &App::rescanPorts);
+}
+
 void App::rescanPorts()
 {
     // Not under the user's hand: an open list would close and change.
-    if (form1_->Combo1->view()->isVisible()) {
+    if (form1_->listOpen()) {
         QTimer::singleShot(500, this, &App::rescanPorts);
         return;
     }
-    const PortList ports = EnumComPorts(givenPorts_, portWatch_->stableNameFolder());
+    const PortList ports = EnumComPorts(givenPorts_, stableNameFolder_);
     form1_->fillPorts(ports.entries, ports.selected);
 }
 

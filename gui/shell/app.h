@@ -42,12 +42,15 @@ public:
     void askExit(QWidget *over);
 
 private:
+    // Starts noticing adapters that come and go (once).
+    void watchPorts();
     // Scans the ports again and fills the list, keeping the user's choice.
     void rescanPorts();
 
     PortWindow *form1_;
     QStringList givenPorts_;
-    PortWatch *portWatch_;
+    QString stableNameFolder_;
+    PortWatch *portWatch_ = nullptr;
     MainWindow *main_ = nullptr;
     WaitWindow *wait_ = nullptr;
     Connection *connection_;

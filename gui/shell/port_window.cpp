@@ -150,6 +150,8 @@ bool PortWindow::selectedWasScanned() const
     return Combo1->currentData(KeyRole).isValid() && !selectedPath().isEmpty() && !Combo1->currentData(GivenRole).toBool();
 }
 
+bool PortWindow::listOpen() const { return static_cast<const ElidedComboBox *>(Combo1)->popupOpen(); }
+
 void PortWindow::setRecentAddresses(const QStringList &addresses)
 {
     addresses_ = addresses;

@@ -38,6 +38,8 @@ public:
     QString selectedPath() const;
     // Whether the chosen entry came from the port scan (not the command line).
     bool selectedWasScanned() const;
+    // Whether the list is open under the user's hand.
+    bool listOpen() const;
 
     // Network addresses used before, listed after the ports (the list keeps
     // them across scans), the most recent first.
