@@ -4,6 +4,7 @@
 #include "cli/module_command.h"
 #include "cli/phones_csv.h"
 #include "core/config/file_io.h"
+#include "core/store/data_folder.h"
 #include "cli/write_job.h"
 
 #include <QJsonArray>
@@ -65,6 +66,7 @@ int runPhonesImport(const Invocation &inv, Context &context)
     WriteRequest request;
     request.file = csv.numbers;
     request.readFields = FieldSet::phones();
+    request.backups = std::make_shared<BackupRun>(backupFolder());
     return runOnModules(inv, context, [&](const QString &port, const LineOptions &options, bool) {
         return new WriteJob(port, options, request);
     });

@@ -35,6 +35,9 @@ QThreadPool &backupWriters()
 WriteJob::WriteJob(const QString &port, const LineOptions &options, const WriteRequest &request)
     : ModuleJob(port, options), request_(request)
 {
+    // A command that gave no shared record of backups still keeps them.
+    if (!request_.backups)
+        request_.backups = std::make_shared<BackupRun>(backupFolder());
 }
 
 void WriteJob::begin()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -99,6 +99,8 @@ void ElidedComboBox::showPopup()
     QComboBox::showPopup();
 }
 
+bool ElidedComboBox::popupOpen() const { return popupMade_ && view()->isVisible(); }
+
 QString ElidedComboBox::shownText() const
 {
     QStyleOptionComboBox option;

@@ -44,7 +44,7 @@ public:
     QString shownText() const;
     // Whether the list is open; asked without making the list's popup,
     // which is made when it first opens.
-    bool popupOpen() const { return popupMade_ && view()->isVisible(); }
+    bool popupOpen() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -7,6 +7,10 @@ set -euo pipefail
 kx51=$1
 source "$(dirname "$0")/../../scripts/x-session.sh"
 
+# Ends the running kx51 and waits until it has gone: its windows must not
+# be found in place of the next one's.
+stop_kx() { kill "$kx"; wait "$kx" 2>/dev/null || true; }
+
 # Wide enough for the traffic window to open beside the main window.
 start_x_session 2560x1024
 
@@ -33,7 +37,7 @@ kill -0 "$kx" || fail "kx51 ended"
 echo "Escape with the list closed still asks"
 xdotool key Escape
 within 50 xdotool search --onlyvisible --name "确认退出" || fail "Escape on the window did not ask 确认退出"
-kill "$kx"
+stop_kx
 
 echo "Keys that type nothing bring no message; Ctrl+V and Shift+Insert paste through the field's check"
 "$kx51" >"$tmp/kx51.log" 2>&1 &
@@ -67,7 +71,7 @@ left_edge() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left X: *//p'; }
 width_of() { xwininfo -id "$1" | sed -n 's/.*Width: *//p'; }
 [ "$(left_edge "$traffic")" -ge $(($(left_edge "$main") + $(width_of "$main"))) ] ||
   fail "the traffic window covers the main window ($(left_edge "$traffic") < $(left_edge "$main") + $(width_of "$main"))"
-kill "$kx"
+stop_kx
 
 echo "--exit-when-shown ends by itself, without the exit question"
 rc=0
