@@ -54,8 +54,8 @@ source scripts/x-session.sh
 # What cannot go on ends the run, still with the count last.
 fail() { fails "$*"; echo "$passed passed, $failed failed"; exit 1; }
 
-version=$(sed -n 's/^set(KX51_VERSION \([0-9.]*\)).*/\1/p' packaging/package.cmake)
-(cd "$tmp" && unzip -q "$repo/dist/kx51-$version-windows-x64.zip")
+version=$(sed -n 's/^project(kx51 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+(cd "$tmp" && unzip -q "$repo/dist/kx51-$version-windows-x64.zip") || fail "dist/kx51-$version-windows-x64.zip did not unpack"
 app=$tmp/kx51-$version-windows-x64
 qt_bin=$(sed -n 's/^Qt6_DIR:PATH=//p' build-windows/CMakeCache.txt)/../../../bin
 cp build-windows/test_file_names.exe "$qt_bin/Qt6Test.dll" "$app/"
@@ -76,6 +76,10 @@ fi
 wineserver -p >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1; cleanup' EXIT
 win() { wine "$app/$1" "${@:2}"; }
+# A program started in the background that Ctrl+C (a SIGINT) must reach:
+# bash starts background commands with SIGINT ignored, and wine would
+# pass that on to the program.
+win_interruptible() { exec env --default-signal=INT wine "$app/$1" "${@:2}"; }
 # Programs' output without Windows' line ends, for comparing with Linux's.
 unix_text() { tr -d '\r' <"$1"; }
 
@@ -197,7 +201,7 @@ fi
 echo "Ctrl+C"
 # Wine hands a SIGINT to a console program as Ctrl+C.
 before=$(rx_count)
-win kx51ctl.exe read --port COM5 >/dev/null 2>"$tmp/interrupt.err" &
+win_interruptible kx51ctl.exe read --port COM5 >/dev/null 2>"$tmp/interrupt.err" &
 reader=$!
 within 100 rx_beyond $((before + 2))
 kill -INT "$reader"
@@ -287,7 +291,7 @@ else
 fi
 
 echo "The simulator on Windows"
-win kx51-sim.exe --listen tcp://127.0.0.1:0 >"$tmp/win-sim.out" 2>&1 &
+win_interruptible kx51-sim.exe --listen tcp://127.0.0.1:0 >"$tmp/win-sim.out" 2>&1 &
 win_sim=$!
 if within 150 grep -q 'tcp://' "$tmp/win-sim.out"; then
   win_address=$(unix_text "$tmp/win-sim.out" | head -n 1)
