@@ -30,6 +30,22 @@ LineServer::LineServer(Module &module, const LineOptions &options, FrameLog *log
 {
 }
 
+std::optional<LineAddress> LineServer::listenAddress(const QString &address, QString &error)
+{
+    // Port 0, which no client may name, asks for any free port.
+    const bool anyPort = address.endsWith(QStringLiteral(":0"));
+    std::optional<LineAddress> a = parseLineAddress(anyPort ? address.chopped(1) + QLatin1Char('1') : address, &error);
+    if (!a)
+        return std::nullopt;
+    if (anyPort)
+        a->port = 0;
+    if (a->kind != LineAddress::Kind::RawTcp) {
+        error = QStringLiteral("--listen %1：只能在 tcp://HOST:PORT 上提供模块").arg(address);
+        return std::nullopt;
+    }
+    return a;
+}
+
 void LineServer::dropClient(qint64 nowNs)
 {
     closeClient();

@@ -15,6 +15,7 @@
 // last byte, as a server passes on what its serial port gathered.
 #pragma once
 
+#include "core/link/line_address.h"
 #include "sim/answer_faults.h"
 #include "sim/module.h"
 #include "sim/request_gatherer.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace kx51::sim {
 
@@ -81,6 +83,8 @@ private:
     qint64 writeLine(const char *bytes, qsizetype count, bool &wouldBlock);
 
     int lineFd() const { return listener_ >= 0 ? client_ : master_; }
+    // What --listen names, checked: a raw tcp:// address; port 0 for any free port.
+    static std::optional<LineAddress> listenAddress(const QString &address, QString &error);
     void acceptClient(qint64 nowNs);
     void dropClient(qint64 nowNs);
     void noteLineSettings(qint64 nowNs);

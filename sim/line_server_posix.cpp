@@ -91,17 +91,9 @@ bool LineServer::open(QString &error)
 
 bool LineServer::listen(const QString &address, QString &error)
 {
-    // Port 0, which no client may name, asks for any free port.
-    const bool anyPort = address.endsWith(QStringLiteral(":0"));
-    std::optional<LineAddress> a = parseLineAddress(anyPort ? address.chopped(1) + QLatin1Char('1') : address, &error);
+    std::optional<LineAddress> a = listenAddress(address, error);
     if (!a)
         return false;
-    if (anyPort)
-        a->port = 0;
-    if (a->kind != LineAddress::Kind::RawTcp) {
-        error = QStringLiteral("--listen %1：只能在 tcp://HOST:PORT 上提供模块").arg(address);
-        return false;
-    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;

@@ -40,14 +40,7 @@ SimFleet::~SimFleet() { stop(); }
 
 void SimFleet::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(StopTimeoutMs)) {
-        qWarning() << "kx51-sim did not stop on SIGTERM; killed";
-        process_.kill();
-        process_.waitForFinished();
-    }
+    stopSimulator(process_);
 }
 
 QJsonObject SimFleet::state(int k)

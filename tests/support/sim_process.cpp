@@ -37,18 +37,23 @@ SimProcess::SimProcess(const QStringList &extraArgs, const QString &stateFile)
     path_ = firstLine.split(' ').last();
 }
 
+void stopSimulator(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(StopTimeoutMs)) {
+        qWarning() << "kx51-sim did not stop on SIGTERM; killed";
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
 SimProcess::~SimProcess() { stop(); }
 
 void SimProcess::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(StopTimeoutMs)) {
-        qWarning() << "kx51-sim did not stop on SIGTERM; killed";
-        process_.kill();
-        process_.waitForFinished();
-    }
+    stopSimulator(process_);
 }
 
 QJsonObject SimProcess::state() const

@@ -67,4 +67,8 @@ private:
     QProcess process_;
 };
 
+// Ends a simulator by SIGTERM (it saves its state and removes its link),
+// killing it when it has not ended within ten seconds.
+void stopSimulator(QProcess &process);
+
 }  // namespace kx51::test
