@@ -11,23 +11,9 @@
 
 namespace kx51 {
 
-namespace {
-
-// The translators' context of what the user is told about the data folder.
-struct DataFolderTexts {
-    Q_DECLARE_TR_FUNCTIONS(DataFolderTexts)
-};
-
-QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-bool fail(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
-
-}  // namespace
+using folder::DataFolderTexts;
+using folder::fail;
+using folder::shown;
 
 // ~/.local/share/kx51 on Linux; %LOCALAPPDATA%\kx51 on Windows, which
 // stays on this machine (backups and logs are no roaming profile's).

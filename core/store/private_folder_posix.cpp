@@ -18,21 +18,11 @@
 
 namespace kx51 {
 
+using folder::DataFolderTexts;
+using folder::fail;
+using folder::shown;
+
 namespace {
-
-// The translators' context of what the user is told about the data folder.
-struct DataFolderTexts {
-    Q_DECLARE_TR_FUNCTIONS(DataFolderTexts)
-};
-
-QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
-
-bool fail(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
 
 QString systemText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 

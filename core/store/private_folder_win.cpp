@@ -14,21 +14,8 @@
 
 namespace kx51 {
 
-namespace {
-
-// The translators' context of what the user is told about the data folder.
-struct DataFolderTexts {
-    Q_DECLARE_TR_FUNCTIONS(DataFolderTexts)
-};
-
-bool fail(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
-
-}  // namespace
+using folder::DataFolderTexts;
+using folder::fail;
 
 bool usePrivateFolder(const QString &path, QString *error)
 {
