@@ -3,6 +3,7 @@
 #include "bench_runs.h"
 #include "core/config/config_json.h"
 #include "core/protocol/frame.h"
+#include "support/process_memory.h"
 #include "support/random_config.h"
 #include "support/sim_fleet.h"
 #include "support/sim_process.h"
@@ -30,19 +31,6 @@ struct CtlRun {
     qint64 peakKiB = 0;  // the process's peak resident memory, as last seen
 };
 
-// The high-water mark of a process's resident memory (VmHWM), in KiB.
-qint64 peakResidentKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 // One kx51ctl process, timed from its start to its exit. Its backups and
 // logs go to a temporary data folder. Its peak memory is read every 10 ms
 // while it runs (the mark only grows, so the last reading is close).
@@ -58,7 +46,7 @@ CtlRun runCtl(const QStringList &args)
     p.start(QStringLiteral(KX51CTL), args);
     qint64 peak = 0;
     while (!p.waitForFinished(10) && p.state() != QProcess::NotRunning && clock.elapsed() < 300000)
-        peak = std::max(peak, peakResidentKiB(p.processId()));
+        peak = std::max(peak, test::peakResidentKiB(p.processId()));
     CtlRun r;
     r.peakKiB = peak;
     r.seconds = clock.nsecsElapsed() / 1e9;

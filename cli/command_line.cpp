@@ -98,6 +98,21 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
 {
     if (!parser.unknownOptionNames().isEmpty())
         return QStringLiteral("未知的选项：%1").arg(parser.unknownOptionNames().join(QStringLiteral("、")));
+    // A switch given a value ("--fast=yes").
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (!argument.startsWith(QLatin1String("--")) || equals < 0)
+            continue;
+        const QString name = argument.mid(2, equals - 2);
+        for (const QList<OptionEntry> *list : {&globalOptions(), &commandOptions()}) {
+            for (const OptionEntry &o : *list) {
+                if (o.valueName.isEmpty() && o.names.contains(name))
+                    return QStringLiteral("选项 --%1 不带值").arg(name);
+            }
+        }
+    }
     // Otherwise an option that takes a value came last, without one.
     return QStringLiteral("选项 %1 缺少值").arg(arguments.last());
 }

@@ -1,6 +1,7 @@
 #include "cli/fleet.h"
 
 #include "cli/text_table.h"
+#include "cli/write_job.h"
 #include "core/link/open_file_limit.h"
 
 #include <QEventLoop>
@@ -21,8 +22,8 @@ QString count(int n) { return n < 0 ? QStringLiteral("-") : QString::number(n); 
 // Descriptors a module holds while it runs: its line and its log.
 constexpr int DescriptorsPerModule = 2;
 // The program's own (standard streams, the event loop's: about ten), the
-// backups being written at once (16), name lookups.
-constexpr int DescriptorMargin = 32;
+// backups being written at once, name lookups.
+constexpr int DescriptorMargin = 16 + BackupWriters;
 
 // "已结束 250/1000：成功 240，模块无应答 10"
 QString tally(const QMap<int, int> &ended, int modules)

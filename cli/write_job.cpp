@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QThreadPool>
+#include <mutex>
 
 namespace kx51::cli {
 
@@ -20,13 +21,11 @@ namespace {
 
 QString hexOf(const QByteArray &frame) { return QString::fromLatin1(frame.toHex(' ').toUpper()); }
 
-// Syncs of several files at once share the file system's journal: 16 at a
-// time took 0.15 ms a file here, one at a time 3 ms.
 QThreadPool &backupWriters()
 {
     static QThreadPool pool;
-    static const bool sized = (pool.setMaxThreadCount(16), true);
-    Q_UNUSED(sized);
+    static std::once_flag sized;
+    std::call_once(sized, [] { pool.setMaxThreadCount(BackupWriters); });
     return pool;
 }
 
@@ -35,9 +34,7 @@ QThreadPool &backupWriters()
 WriteJob::WriteJob(const QString &port, const LineOptions &options, const WriteRequest &request)
     : ModuleJob(port, options), request_(request)
 {
-    // A command that gave no shared record of backups still keeps them.
-    if (!request_.backups)
-        request_.backups = std::make_shared<BackupRun>(backupFolder());
+    Q_ASSERT(request_.backups);  // one record for all the modules of a command
 }
 
 void WriteJob::begin()

@@ -19,6 +19,11 @@
 
 namespace kx51::cli {
 
+// Backups written at once, each holding its file open while it syncs: 16
+// at a time took 0.15 ms a file here, one at a time 3 ms (the syncs share
+// the file system's journal).
+constexpr int BackupWriters = 16;
+
 struct WriteRequest {
     ConfigDocument file;  // the values to write and which fields the file gives
     FieldSet readFields;  // what to read first (and keep in the backup)

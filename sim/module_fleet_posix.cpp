@@ -30,7 +30,7 @@ constexpr int DescriptorMargin = 32;
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "kx51-sim：%s\n", qPrintable(message));
+    std::fprintf(stderr, "kx51-sim：%s\n", qUtf8Printable(message));
     return Failure;
 }
 
@@ -129,7 +129,7 @@ int runModules(const SimOptions &options)
                                            : QStringLiteral("kx51-sim：模块 %1 已就绪，地址 %2\n"))
                      .arg(k + 1)
                      .arg(where)
-                     .toLocal8Bit();
+                     .toUtf8();
     }
     std::fwrite(ready.constData(), 1, size_t(ready.size()), stdout);
     std::fflush(stdout);

@@ -2,6 +2,7 @@
 // serial line and the test playing the module.
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "core/link/port_list.h"
 #include "core/link/serial_line.h"
 #include "gui/kit/busy.h"
 #include "gui/kit/settings.h"
@@ -357,6 +358,14 @@ void ShellTest::fastPaceIsChosenPerLine()
     list->setCurrentIndex(list->findData(pty->slavePath()));
     emit list->activated(list->currentIndex());
     QVERIFY(again.form1()->FastPaceCheck->isChecked());
+
+    // A line the scan finds and chooses by itself shows its pace too.
+    App scanned(QStringList{});
+    QVERIFY(!scanned.form1()->FastPaceCheck->isChecked());
+    PortEntry found;
+    found.path = pty->slavePath();
+    scanned.form1()->fillPorts({found}, 0);
+    QVERIFY(scanned.form1()->FastPaceCheck->isChecked());
 }
 
 void ShellTest::reselectingThePortAsksFirst()

@@ -11,6 +11,7 @@
 // mode bits to narrow.
 #include "core/config/file_io.h"
 
+#include "core/config/device_names.h"
 #include "core/config/system_text_win.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,6 @@ struct FileTexts {
     Q_DECLARE_TR_FUNCTIONS(FileTexts)
 };
 
-QString systemDetail(DWORD error) { return windowsErrorText(error); }
-
 QString failureText(DWORD error)
 {
     switch (error) {
@@ -42,7 +41,7 @@ QString failureText(DWORD error)
     case ERROR_ACCESS_DENIED: return FileTexts::tr("没有读取这个文件的权限");
     case ERROR_CANT_RESOLVE_FILENAME: return FileTexts::tr("符号链接太多，可能指回了自己");
     case ERROR_FILENAME_EXCED_RANGE: return FileTexts::tr("路径太长");
-    default: return FileTexts::tr("无法读取（%1）").arg(systemDetail(error));
+    default: return FileTexts::tr("无法读取（%1）").arg(windowsErrorText(error));
     }
 }
 
@@ -61,10 +60,7 @@ QString nameRefusal(const QString &native)
         return pipeText();
     if (lower.startsWith(QLatin1String("\\\\.\\")) || lower.startsWith(QLatin1String("\\\\?\\globalroot")))
         return deviceText();
-    static const QRegularExpression device(
-        QStringLiteral(R"(\A(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\$|conout\$)(\..*)?\z)"));
-    const QString name = lower.mid(lower.lastIndexOf(QLatin1Char('\\')) + 1).trimmed();
-    if (device.match(name).hasMatch())
+    if (isWindowsDeviceName(lower.mid(lower.lastIndexOf(QLatin1Char('\\')) + 1)))
         return deviceText();
     return {};
 }

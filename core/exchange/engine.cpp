@@ -40,23 +40,15 @@ void Engine::useTimers(Pace pace, const Timers &timers)
     handed_[pace] = timers;
 }
 
-ClockTimer *Engine::stepTimer() const
+ClockTimer *Engine::handedOr(ClockTimer *Timers::*which, ClockTimer *own) const
 {
     const auto it = handed_.find(plan_.pace);
-    return it != handed_.end() && it->second.step ? it->second.step : stepTimer_;
+    return it != handed_.end() && it->second.*which ? it->second.*which : own;
 }
 
-ClockTimer *Engine::answerTimer() const
-{
-    const auto it = handed_.find(plan_.pace);
-    return it != handed_.end() && it->second.answer ? it->second.answer : answerTimer_;
-}
-
-ClockTimer *Engine::giveUpTimer() const
-{
-    const auto it = handed_.find(plan_.pace);
-    return it != handed_.end() && it->second.giveUp ? it->second.giveUp : giveUpTimer_;
-}
+ClockTimer *Engine::stepTimer() const { return handedOr(&Timers::step, stepTimer_); }
+ClockTimer *Engine::answerTimer() const { return handedOr(&Timers::answer, answerTimer_); }
+ClockTimer *Engine::giveUpTimer() const { return handedOr(&Timers::giveUp, giveUpTimer_); }
 
 QList<ClockTimer *> Engine::allTimers() const
 {

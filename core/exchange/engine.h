@@ -141,6 +141,8 @@ private:
     enum class Attempt { First, Repeat };
 
     // The current plan's timers: those handed for its pace, else the engine's.
+    // The timer a window handed in for this run's pace, else the engine's own.
+    ClockTimer *handedOr(ClockTimer *Timers::*which, ClockTimer *own) const;
     ClockTimer *stepTimer() const;
     ClockTimer *answerTimer() const;
     ClockTimer *giveUpTimer() const;

@@ -19,8 +19,6 @@ namespace {
 constexpr int WriteSlackMs = 1000;
 constexpr DWORD QueueBytes = 4096;
 
-QString systemText(DWORD error) { return windowsErrorText(error); }
-
 bool isComName(const QString &name)
 {
     static const QRegularExpression com(QRegularExpression::anchoredPattern(QStringLiteral(R"((\\\\\.\\)?COM\d+)")),
@@ -37,11 +35,14 @@ bool isComName(const QString &name)
 std::optional<HANDLE> claimPort(const QString &device)
 {
     const QString name = QStringLiteral("Local\\kx51-port-") + device.toUpper().replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The name is the claim: it exists while a handle to it is open, in this
+    // process or another (a mutex's ownership would let this very thread
+    // claim the port twice), and goes with the last one, even a crashed
+    // program's.
     HANDLE claim = ::CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t *>(name.utf16()));
     if (!claim)
         return HANDLE(nullptr);
-    const DWORD waited = ::WaitForSingleObject(claim, 0);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)  // abandoned: its holder ended
+    if (::GetLastError() != ERROR_ALREADY_EXISTS)
         return claim;
     ::CloseHandle(claim);
     return std::nullopt;
@@ -49,10 +50,8 @@ std::optional<HANDLE> claimPort(const QString &device)
 
 void releasePort(HANDLE claim)
 {
-    if (!claim)
-        return;
-    ::ReleaseMutex(claim);
-    ::CloseHandle(claim);
+    if (claim)
+        ::CloseHandle(claim);
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ QString comDeviceName(const QString &path)
 LineFailure classifyComOpenFailure(const QString &path, DWORD error)
 {
     LineFailure r;
-    r.detail = systemText(error);
+    r.detail = windowsErrorText(error);
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -122,7 +121,7 @@ LineFailure ComLine::open(const QString &path, const LineProfile &profile)
     // Claimed first: a port another program of ours uses is not touched.
     const std::optional<HANDLE> claimed = claimPort(device);
     if (!claimed)
-        return LineFailure{LineFailure::Busy, systemText(ERROR_ACCESS_DENIED)};
+        return LineFailure{LineFailure::Busy, windowsErrorText(ERROR_ACCESS_DENIED)};
     HANDLE claim = *claimed;
     HANDLE handle = ::CreateFileW(reinterpret_cast<const wchar_t *>(device.utf16()), GENERIC_READ | GENERIC_WRITE, 0,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -134,7 +133,7 @@ LineFailure ComLine::open(const QString &path, const LineProfile &profile)
     const auto refuse = [handle, claim](LineFailure::Kind kind, DWORD error) {
         ::CloseHandle(handle);
         releasePort(claim);
-        return LineFailure{kind, systemText(error)};
+        return LineFailure{kind, windowsErrorText(error)};
     };
     // A file, a folder or a device that is no serial port has no line
     // settings to read.
@@ -315,7 +314,7 @@ void ComLine::fail(text::PortFault fault, DWORD error)
 {
     if (!open_)
         return;
-    const QString reason = text::lineFailure(fault, systemText(error));
+    const QString reason = text::lineFailure(fault, windowsErrorText(error));
     close();
     const int opened = opened_;
     QMetaObject::invokeMethod(

@@ -85,7 +85,7 @@ void LineOpener::openNetwork(const LineProfile &profile)
         connect(network_, &NetworkLine::openFailed, this, &LineOpener::failed);
     }
     use(network_, profile);
-    network_->open(address_, openTimeoutMs_);
+    network_->open(address_);
 }
 
 }  // namespace kx51

@@ -65,8 +65,6 @@ public:
     // The line last opened (open, opening, or closed since); nullptr before.
     Line *line() const { return line_; }
     const LineAddress &address() const { return address_; }
-    // How long a network line may take to open, its settings included.
-    void setOpenTimeoutMs(int ms) { openTimeoutMs_ = ms; }
 
 signals:
     void opened();
@@ -82,7 +80,6 @@ private:
     NetworkLine *network_ = nullptr;
     Line *line_ = nullptr;
     LineAddress address_;
-    int openTimeoutMs_ = DefaultNetworkOpenTimeoutMs;
 };
 
 }  // namespace kx51

@@ -14,8 +14,6 @@ class PortWatch : public QObject {
 public:
     explicit PortWatch(const QString &stableNameFolder, QObject *parent = nullptr);
 
-    QString stableNameFolder() const { return folder_; }
-
 signals:
     // Something changed; sent once a burst of changes (a device node and
     // its links appearing one after the other) has settled.

@@ -57,15 +57,7 @@ constexpr FieldKindInfo Kinds[] = {
      {{PhoneDigits, PhoneDigits}, "[0-9A-F]{11}"}, phone},
 };
 
-constexpr bool inKindOrder()
-{
-    for (std::size_t k = 0; k < std::size(Kinds); ++k) {
-        if (Kinds[k].kind != FieldKind(k))
-            return false;
-    }
-    return std::size(Kinds) == std::size_t(FieldKind::Phone) + 1;
-}
-static_assert(inKindOrder(), "one row per kind, in the order of FieldKind");
+static_assert(rowPerKind(Kinds), "one row per kind, in the order of FieldKind");
 
 }  // namespace
 

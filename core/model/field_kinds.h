@@ -9,6 +9,7 @@
 #include "core/model/module_config.h"
 
 #include <QtGlobal>
+#include <cstddef>
 #include <span>
 #include <variant>
 
@@ -90,6 +91,18 @@ struct FieldKindInfo {
     Bound reported;  // what a module may report
     ValueRef (*value)(ModuleConfig &config, int index);
 };
+
+// For the tables keyed by kind (here, the model's and the sheet's): one row
+// per kind, each row's `kind` its place. static_assert(rowPerKind(Table)).
+template <class Row, std::size_t N>
+constexpr bool rowPerKind(const Row (&table)[N])
+{
+    for (std::size_t k = 0; k < N; ++k) {
+        if (table[k].kind != FieldKind(k))
+            return false;
+    }
+    return N == std::size_t(FieldKind::Phone) + 1;
+}
 
 constexpr int ChannelColumns = 5;  // a channel's row: enabled, level or threshold, relay, numbers, text
 constexpr int SettingCount = 4;

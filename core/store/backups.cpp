@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -87,30 +86,20 @@ std::optional<QString> saveBackup(const ModuleConfig &config, const FieldSet &fi
 
 QList<BackupFile> listBackups(const QString &folder)
 {
-    // "<port>-<yyyyMMdd-HHmmss-zzz>.json", as datedFile names them (older
-    // backups of kx51ctl end in plain ".json").
-    static const QRegularExpression name(
-        QRegularExpression::anchoredPattern(QStringLiteral(R"((.+)-(\d{8}-\d{6}-\d{3})(\.kx51)?\.json)")));
     QList<BackupFile> out;
     const QDir dir(folder);
     for (const QString &file : dir.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        const QRegularExpressionMatch m = name.match(file);
-        if (!m.hasMatch())
+        const auto named = nameAndStamp(file);
+        if (!named)
             continue;
-        const QDateTime taken = QDateTime::fromString(m.captured(2), StampFormat);
+        const QDateTime taken = QDateTime::fromString(named->second, StampFormat);
         if (taken.isValid())
-            out << BackupFile{dir.filePath(file), m.captured(1), taken};
+            out << BackupFile{dir.filePath(file), named->first, taken};
     }
     std::sort(out.begin(), out.end(), [](const BackupFile &a, const BackupFile &b) {
         return a.taken != b.taken ? a.taken > b.taken : a.path > b.path;
     });
     return out;
-}
-
-void pruneBackups(const QString &folder, const QString &port, int keep)
-{
-    BackupRun run(folder);
-    run.prune(port, keep);
 }
 
 BackupRun::BackupRun(const QString &folder) : folder_(folder) {}
@@ -137,13 +126,6 @@ std::optional<QString> BackupRun::save(const ModuleConfig &config, const FieldSe
         backups << Stamped{named->second, path};
     pruneListed(backups, KeptBackups);
     return path;
-}
-
-void BackupRun::prune(const QString &port, int keep)
-{
-    const QMutexLocker locker(&lock_);
-    listOnce();
-    pruneListed(byName_[portFileName(port)], keep);
 }
 
 void BackupRun::listOnce()

@@ -36,9 +36,6 @@ std::optional<QString> saveBackup(const ModuleConfig &config, const FieldSet &fi
 
 // The backups in the folder, newest first.
 QList<BackupFile> listBackups(const QString &folder);
-// Removes all but the newest `keep` backups of the module on `port` from the
-// folder, never one this process made.
-void pruneBackups(const QString &folder, const QString &port, int keep);
 
 // The backups of many modules in one run (kx51ctl and a fleet): the folder
 // is read once, at the first save, and each save then weighs its module's
@@ -55,8 +52,6 @@ public:
     // As saveBackup, in this run's folder.
     std::optional<QString> save(const ModuleConfig &config, const FieldSet &fields, const QString &port,
                                 QString &error, const QDateTime &at = QDateTime::currentDateTime());
-    // As pruneBackups, in this run's folder.
-    void prune(const QString &port, int keep);
 
 private:
     struct Stamped {

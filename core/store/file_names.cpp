@@ -1,5 +1,6 @@
 #include "core/store/file_names.h"
 
+#include "core/config/device_names.h"
 #include "core/link/line_address.h"
 
 #include <QCryptographicHash>
@@ -74,20 +75,6 @@ QString cut(const QString &name, int bytes)
     return out;
 }
 
-// Windows opens a device for these names, whatever follows the first dot.
-bool isDeviceName(const QString &name)
-{
-    const QString base = name.section(QLatin1Char('.'), 0, 0).toUpper();
-    if (base == QLatin1String("CON") || base == QLatin1String("PRN") || base == QLatin1String("AUX") ||
-        base == QLatin1String("NUL"))
-        return true;
-    if (base.size() != 4 || !(base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))))
-        return false;
-    const QChar last = base.back();
-    return (last >= QLatin1Char('0') && last <= QLatin1Char('9')) || last == QChar(0x00B9) || last == QChar(0x00B2) ||
-           last == QChar(0x00B3);
-}
-
 bool holdsCapitals(const QString &name)
 {
     for (const char32_t c : name.toUcs4()) {
@@ -133,7 +120,7 @@ QString portFileName(const QString &port)
         readable.chop(1);
     if (readable.isEmpty())
         readable = QStringLiteral("port");
-    const bool device = isDeviceName(readable);
+    const bool device = isWindowsDeviceName(readable);
     if (readable == port && !holdsCapitals(readable) && !device)
         return readable;
     // A device name stays one whatever follows its first dot: the hash

@@ -51,15 +51,7 @@ constexpr ShownKind ShownKinds[] = {
     {FieldKind::Phone, Range::Module, phoneBox},
 };
 
-constexpr bool inKindOrder()
-{
-    for (std::size_t k = 0; k < std::size(ShownKinds); ++k) {
-        if (ShownKinds[k].kind != FieldKind(k))
-            return false;
-    }
-    return std::size(ShownKinds) == std::size_t(FieldKind::Phone) + 1;
-}
-static_assert(inKindOrder(), "one row per kind, in the order of FieldKind");
+static_assert(rowPerKind(ShownKinds), "one row per kind, in the order of FieldKind");
 
 // Reading only where the values are const: one accessor serves both.
 ShownRef shownAt(const ShownValues &shown, FieldId f)

@@ -42,15 +42,7 @@ constexpr SheetKind SheetKinds[] = {
     {FieldKind::Phone, [](const SheetPage &, int) { return QList<QWidget *>(); }, {}},
 };
 
-constexpr bool inKindOrder()
-{
-    for (std::size_t k = 0; k < std::size(SheetKinds); ++k) {
-        if (SheetKinds[k].kind != FieldKind(k))
-            return false;
-    }
-    return std::size(SheetKinds) == std::size_t(FieldKind::Phone) + 1;
-}
-static_assert(inKindOrder(), "one row per kind, in the order of FieldKind");
+static_assert(rowPerKind(SheetKinds), "one row per kind, in the order of FieldKind");
 
 const SheetKind &sheetKind(FieldKind kind) { return SheetKinds[std::size_t(kind)]; }
 

@@ -198,9 +198,10 @@ void Connection::handshakeCompleted()
     app_.form1()->hide();
     MainWindow *main = app_.mainWindow();
     // A module has answered: what was known of another one is no guide, and
-    // nothing the sheet shows is this module's until a query has read it.
+    // nothing the windows show (the sheet, the phone numbers) is this
+    // module's until a query has read it.
     main->model()->forgetModule();
-    main->model()->setUnread(FieldSet::settings());
+    main->model()->setUnread(FieldSet::all());
     main->setOffline(false);
     main->show();
     main->raise();

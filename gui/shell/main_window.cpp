@@ -262,10 +262,6 @@ void MainWindow::setOffline(bool offline)
     if (offline) {
         model_->forgetModule();
         Panel1->setText(tr("离线编辑：未连接模块"));
-    } else {
-        // A module has answered: the numbers shown are not its own until
-        // "查询号码" reads them (the sheet's fields are unread already).
-        model_->setUnread(model_->unread() | FieldSet::phones());
     }
 }
 

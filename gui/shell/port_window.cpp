@@ -109,6 +109,7 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
     const QString chosenKey = Combo1->currentData(KeyRole).toString();
     const bool chosenByHand = refill && !Combo1->currentData(KeyRole).isValid();
     const QString chosenText = Combo1->currentText();
+    const QString chosenPath = selectedPath();
     Combo1->clear();
     for (const PortEntry &p : ports) {
         Combo1->addItem(p.shown(), p.path);
@@ -136,6 +137,11 @@ void PortWindow::fillPorts(const QList<PortEntry> &ports, int selected)
         kept = Combo1->findData(chosenKey, KeyRole);
     }
     Combo1->setCurrentIndex(kept >= 0 ? kept : selected);
+    // A scan that chose another line (the first scan, or the chosen port
+    // gone) shows that line's remembered pace; the same line keeps the box
+    // as the user left it.
+    if (selectedPath() != chosenPath)
+        showRememberedPace();
 }
 
 QString PortWindow::selectedPath() const
@@ -150,7 +156,7 @@ bool PortWindow::selectedWasScanned() const
     return Combo1->currentData(KeyRole).isValid() && !selectedPath().isEmpty() && !Combo1->currentData(GivenRole).toBool();
 }
 
-bool PortWindow::listOpen() const { return static_cast<const ElidedComboBox *>(Combo1)->popupOpen(); }
+bool PortWindow::listOpen() const { return Combo1->popupOpen(); }
 
 void PortWindow::setRecentAddresses(const QStringList &addresses)
 {

@@ -5,6 +5,8 @@
 // and give-up by the exchange engine's handshake.
 #pragma once
 
+#include "gui/kit/elided_text.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +23,7 @@ class PortWindow : public QWidget {
 public:
     PortWindow();
 
-    QComboBox *Combo1;
+    ElidedComboBox *Combo1;
     QPushButton *Command1;  // "连 接"
     QPushButton *Command2;  // "退 出"
     QPushButton *CommandOffline;  // "离线编辑": the main window without a module

@@ -98,8 +98,8 @@ void TrafficWindow::save()
     QString text = record->toPlainText();
     if (!text.isEmpty())
         text += QLatin1Char('\n');
-    if (droppedLabel->isVisible())
-        text.prepend(droppedLabel->text() + QLatin1Char('\n'));
+    if (const QString dropped = record_.droppedLine(); !dropped.isEmpty())
+        text.prepend(dropped + QLatin1Char('\n'));
     // The record holds phone numbers and alarm texts: the user's alone.
     QString error;
     if (!writeFileWhole(*path, text.toUtf8(), FileAccess::Private, error))

@@ -1,5 +1,7 @@
 #include "cli_process.h"
 
+#include "support/process_memory.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,17 +46,11 @@ CliResult Kx51ctl::wait()
 {
     CliResult r;
     // Looked at while it runs: its peak so far, as the kernel counts it.
-    const QString status = QStringLiteral("/proc/%1/status").arg(process_.processId());
+    const qint64 pid = process_.processId();
     QElapsedTimer clock;
     clock.start();
     while (process_.state() != QProcess::NotRunning) {
-        QFile file(status);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : file.readAll().split('\n')) {
-                if (line.startsWith("VmHWM:"))
-                    r.peakKiB = std::max(r.peakKiB, line.mid(6).trimmed().split(' ').value(0).toLongLong());
-            }
-        }
+        r.peakKiB = std::max(r.peakKiB, peakResidentKiB(pid));
         if (process_.waitForFinished(20))
             break;
         if (clock.elapsed() > RunTimeoutMs) {

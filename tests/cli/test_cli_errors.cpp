@@ -154,6 +154,8 @@ void CliErrorsTest::refusedCommandLines_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("unknown option") << QStringList{"read", "--colour"} << QStringLiteral("未知的选项：colour");
     QTest::newRow("option without its value") << QStringList{"read", "--port"} << QStringLiteral("选项 --port 缺少值");
+    QTest::newRow("switch given a value") << QStringList{"read", "--fast=yes", "--port", "/dev/null"}
+                                          << QStringLiteral("选项 --fast 不带值");
     QTest::newRow("unknown command") << QStringList{"erase"} << QStringLiteral("没有这个命令：erase");
     QTest::newRow("option of another command") << QStringList{"read", "--yes"}
                                                << QStringLiteral("选项 --yes 不能用于 read 命令");

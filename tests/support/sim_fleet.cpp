@@ -58,14 +58,7 @@ QJsonObject SimFleet::state(int k)
         if (!saved)
             qWarning() << "kx51-sim did not save its states";
     }
-    const QString file = QDir(stateFolder_).filePath(QStringLiteral("%1.json").arg(k + 1));
-    QFile saved(file);
-    if (saved.open(QIODevice::ReadOnly))
-        return QJsonDocument::fromJson(saved.readAll()).object();
-    QProcess print;
-    print.start(SimProcess::executable(), QStringList{"--state", file} + extraArgs_ + QStringList{"--print-state"});
-    print.waitForFinished(StartTimeoutMs);
-    return QJsonDocument::fromJson(print.readAllStandardOutput()).object();
+    return SimProcess::stateIn(QDir(stateFolder_).filePath(QStringLiteral("%1.json").arg(k + 1)), extraArgs_);
 }
 
 }  // namespace kx51::test

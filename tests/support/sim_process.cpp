@@ -56,14 +56,16 @@ void SimProcess::stop()
     stopSimulator(process_);
 }
 
-QJsonObject SimProcess::state() const
+QJsonObject SimProcess::state() const { return stateIn(stateFile_, extraArgs_); }
+
+QJsonObject SimProcess::stateIn(const QString &stateFile, const QStringList &extraArgs)
 {
-    QFile saved(stateFile_);
+    QFile saved(stateFile);
     if (saved.open(QIODevice::ReadOnly))
         return jsonObjectOf(saved.readAll());
     // Nothing saved yet: the simulator says what it started from.
     QProcess print;
-    print.start(executable(), QStringList{"--state", stateFile_} + extraArgs_ + QStringList{"--print-state"});
+    print.start(executable(), QStringList{"--state", stateFile} + extraArgs + QStringList{"--print-state"});
     print.waitForFinished(StartTimeoutMs);
     return jsonObjectOf(print.readAllStandardOutput());
 }

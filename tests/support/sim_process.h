@@ -52,6 +52,9 @@ public:
     void stop();
 
     static QString executable();
+    // What a state file holds, or, while it holds nothing yet, the state the
+    // simulator starts from with those arguments.
+    static QJsonObject stateIn(const QString &stateFile, const QStringList &extraArgs);
     // Writes a state file for --state; keys left out take factory values.
     // A state is the configuration file's object ("format": 2, password
     // allowed) with a "hardware" key beside it; one without "format" is read
