@@ -69,6 +69,10 @@ int main(int argc, char *argv[])
     // timed, nor the runs what the user ticked.
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    // A private runtime folder too (the temporary folder is the owner's
+    // alone), so that no program started here warns that it has none.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     if (app.arguments().value(1) == "fleet")
         return bench::fleet(app.arguments());  // options of its own

@@ -45,33 +45,55 @@ double median(QList<double> values)
 
 }  // namespace
 
+namespace {
+
+struct Series {
+    const char *name;
+    const char *program;
+    const char *option;
+    QList<double> seconds, cpu, peak;
+};
+
+void printAgainst(const Series &a, const Series &b)
+{
+    std::printf("%s against %s: CPU %.4f s against %.4f s (%.3f), peak memory %.0f KiB against %.0f KiB (%.3f), "
+                "wall time %.4f s against %.4f s (%.3f)\n",
+                a.name, b.name, median(a.cpu), median(b.cpu), median(a.cpu) / median(b.cpu), median(a.peak),
+                median(b.peak), median(a.peak) / median(b.peak), median(a.seconds), median(b.seconds),
+                median(a.seconds) / median(b.seconds));
+}
+
+}  // namespace
+
 bool startupRuns(int runs)
 {
-    // One pair first, not counted: the programs' files into the page cache.
-    runToFirstPaint(KX51_BARE_WINDOW, nullptr);
-    runToFirstPaint(KX51_TOOL, "--exit-when-shown");
-    QList<double> tool, bare, toolCpu, bareCpu, toolPeak, barePeak;
+    Series bare{"the bare window", KX51_BARE_WINDOW, nullptr, {}, {}, {}};
+    Series controls{"its controls by Qt alone", KX51_BARE_WINDOW, "--port-window", {}, {}, {}};
+    Series tool{"the tool", KX51_TOOL, "--exit-when-shown", {}, {}, {}};
+    const std::initializer_list<Series *> all{&bare, &controls, &tool};
+    // One round first, not counted: the programs' files into the page cache.
+    for (const Series *s : all)
+        runToFirstPaint(s->program, s->option);
     for (int k = 0; k < runs; ++k) {
-        const Start b = runToFirstPaint(KX51_BARE_WINDOW, nullptr);
-        const Start t = runToFirstPaint(KX51_TOOL, "--exit-when-shown");
-        if (b.seconds < 0 || t.seconds < 0) {
-            std::printf("startup run %d: a program did not run to its first paint\n", k + 1);
-            return false;
+        std::printf("startup run %d:", k + 1);
+        for (Series *s : all) {
+            const Start r = runToFirstPaint(s->program, s->option);
+            if (r.seconds < 0) {
+                std::printf("\n%s did not run to its first paint\n", s->name);
+                return false;
+            }
+            std::printf(" %s %.4f s (CPU %.4f s) %ld KiB;", s->name, r.seconds, r.cpuSeconds, r.peakKiB);
+            s->seconds << r.seconds;
+            s->cpu << r.cpuSeconds;
+            s->peak << double(r.peakKiB);
         }
-        std::printf("startup run %d: tool %.4f s (CPU %.4f s) %ld KiB, bare window %.4f s (CPU %.4f s) %ld KiB\n",
-                    k + 1, t.seconds, t.cpuSeconds, t.peakKiB, b.seconds, b.cpuSeconds, b.peakKiB);
-        tool << t.seconds;
-        bare << b.seconds;
-        toolCpu << t.cpuSeconds;
-        bareCpu << b.cpuSeconds;
-        toolPeak << double(t.peakKiB);
-        barePeak << double(b.peakKiB);
+        std::printf("\n");
     }
-    std::printf("wall time: tool %.4f s, bare window %.4f s (%.3f)\n", median(tool), median(bare),
-                median(tool) / median(bare));
-    std::printf("peak memory: tool %.0f KiB, bare window %.0f KiB (%.3f)\n", median(toolPeak), median(barePeak),
-                median(toolPeak) / median(barePeak));
-    std::printf("ratio %.4f\n", median(toolCpu) / median(bareCpu));
+    printAgainst(tool, bare);
+    printAgainst(controls, bare);
+    printAgainst(tool, controls);
+    std::printf("memory ratio %.4f\n", median(tool.peak) / median(controls.peak));
+    std::printf("ratio %.4f\n", median(tool.cpu) / median(controls.cpu));
     std::fflush(stdout);
     return true;
 }
