@@ -45,6 +45,8 @@ const QString Title = QStringLiteral("KX51M0203 串口设置");
 // 9-point font, its size for its title, the frame and its two buttons
 // and list, the offline button, the address entry with its placeholder
 // and the pace box, and the two hidden controls of a connection under way.
+// It may use nothing of the tool, so a change to the port window's
+// controls or layout is made here by hand too.
 std::unique_ptr<QWidget> portWindowControls()
 {
     QFont font = QApplication::font();
