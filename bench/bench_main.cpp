@@ -15,7 +15,8 @@
 //   kx51-bench roundtrip [--configs N] copies random configurations between
 //                                      two simulators and counts differences
 //   kx51-bench startup [--runs N]      start-up to the first painted window
-//                                      against a bare Qt Widgets window
+//                                      against the port window's controls
+//                                      made by Qt alone, and a bare window
 //   kx51-bench cli-read [--runs N]     kx51ctl read against the line floor,
 //                                      default pace, then --fast
 //   kx51-bench fleet [--modules N] [--runs R] [--transport tcp]

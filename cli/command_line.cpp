@@ -106,12 +106,8 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
         if (!argument.startsWith(QLatin1String("--")) || equals < 0)
             continue;
         const QString name = argument.mid(2, equals - 2);
-        for (const QList<OptionEntry> *list : {&globalOptions(), &commandOptions()}) {
-            for (const OptionEntry &o : *list) {
-                if (o.valueName.isEmpty() && o.names.contains(name))
-                    return QStringLiteral("选项 --%1 不带值").arg(name);
-            }
-        }
+        if (const OptionEntry *o = findOption(name); o && o->valueName.isEmpty())
+            return QStringLiteral("选项 --%1 不带值").arg(name);
     }
     // Otherwise an option that takes a value came last, without one.
     return QStringLiteral("选项 %1 缺少值").arg(arguments.last());

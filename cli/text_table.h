@@ -3,14 +3,13 @@
 // control characters and separators escaped, terminalText).
 #pragma once
 
+#include "core/model/display_width.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace kx51::cli {
-
-// Columns a text takes on a terminal.
-int displayWidth(const QString &text);
 
 class TextTable {
 public:

@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 scripts/ensure-packages.sh wine wine64 xvfb openbox xdotool x11-utils imagemagick fonts-wqy-microhei \
-  python3 cmake g++ make qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools || exit 1
+  unzip time python3 cmake g++ make qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools || exit 1
 
 started=$EPOCHREALTIME
 passed=0
@@ -51,6 +51,8 @@ sim_bin=$repo/$linux/sim/kx51-sim
 ctl_bin=$repo/$linux/cli/kx51ctl
 
 source scripts/x-session.sh
+# The Linux kx51ctl keeps its settings and logs here, not in the user's folders.
+export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data"
 # What cannot go on ends the run, still with the count last.
 fail() { fails "$*"; echo "$passed passed, $failed failed"; exit 1; }
 
@@ -331,7 +333,7 @@ if within 300 window "串口设置"; then
   for _ in $(seq "$index"); do xdotool key Down; done
   xdotool key Return
   sleep 0.5
-  import -window root "$tmp/port-window.png"
+  import -window root "$repo/build-windows/port-window.png"
   xdotool mousemove --window "$form1" 57 111 click 1   # 连 接
   # The box has no title of its own: Qt shows the program's name.
   if within 100 window '^(kx51|KX51M0203)$'; then
@@ -361,7 +363,7 @@ if within 300 window "串口设置"; then
       gui_fail "the query did not end"
     fi
   else
-    gui_fail "the main window did not open (port list: $tmp/port-window.png)"
+    gui_fail "the main window did not open (port list: $repo/build-windows/port-window.png)"
   fi
 else
   gui_fail "the port window did not show: $(unix_text "$tmp/kx51.log" | tail -n 3)"

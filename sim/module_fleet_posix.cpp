@@ -142,9 +142,12 @@ int runModules(const SimOptions &options)
             QString why;
             if (!s.changed || s.statePath.isEmpty())
                 continue;
-            s.changed = false;
-            if (!saveStateFileUnsynced(s.statePath, s.module->state(), why))
-                std::fprintf(stderr, "kx51-sim：无法保存状态文件 %s（%s）\n", qPrintable(s.statePath), qPrintable(why));
+            // A state not saved stays changed, so the next save tries again.
+            if (saveStateFileUnsynced(s.statePath, s.module->state(), why))
+                s.changed = false;
+            else
+                std::fprintf(stderr, "kx51-sim：无法保存状态文件 %s（%s）\n", qUtf8Printable(s.statePath),
+                             qUtf8Printable(why));
         }
     };
     const bool ok = serveLines(lines, signalFd, [&save] {

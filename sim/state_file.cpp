@@ -48,8 +48,13 @@ bool saveStateFileUnsynced(const QString &path, const ModuleState &state, QStrin
     QFile file(temporary);
     constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const QByteArray bytes = QJsonDocument(stateToJson(state)).toJson();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || file.write(bytes) != bytes.size()) {
+    // A temporary file left by a crash keeps its mode: it is narrowed again.
+    // The bytes sit in the file's buffer until the flush, which is where a
+    // full disk shows.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) || !file.setPermissions(ownerOnly)
+        || file.write(bytes) != bytes.size() || !file.flush()) {
         error = file.errorString();
+        file.close();
         QFile::remove(temporary);
         return false;
     }

@@ -12,6 +12,7 @@
 #include "gui/shell/language_menu.h"
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
+#include "gui/shell/start_options.h"
 #include "kx51_version.h"
 #include "support/message_script.h"
 
@@ -112,6 +113,8 @@ private slots:
     void menuChoiceIsRememberedForTheNextRun();
     void commandLineHelpInTheUsersLanguage_data();
     void commandLineHelpInTheUsersLanguage();
+    void wrongCommandLinesNameTheirFault_data();
+    void wrongCommandLinesNameTheirFault();
     void datesInTheLanguagesLocale_data();
     void datesInTheLanguagesLocale();
 
@@ -285,6 +288,30 @@ void LanguageTest::commandLineHelpInTheUsersLanguage()
         QVERIFY2(out.contains(QLatin1String(option)), option);
     QVERIFY2(!out.contains(QStringLiteral("exit-when-shown")), qPrintable(out));
     QVERIFY2(hasChinese(out) == begins.startsWith(QStringLiteral("用法")), qPrintable(out));
+}
+
+void LanguageTest::wrongCommandLinesNameTheirFault_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("wrong");
+    QTest::newRow("unknown option") << QStringList{"--fast"} << int(StartOptions::UnknownOption) << QStringList{"fast"};
+    QTest::newRow("--lang last") << QStringList{"/dev/pts/3", "--lang"} << int(StartOptions::MissingValue) << QStringList();
+    QTest::newRow("help given a value") << QStringList{"--help=x"} << int(StartOptions::SwitchGivenValue)
+                                        << QStringList{"--help"};
+    QTest::newRow("unknown language") << QStringList{"--lang=fr"} << int(StartOptions::UnknownLanguage) << QStringList{"fr"};
+    QTest::newRow("an address holding '='") << QStringList{"tcp://127.0.0.1:4001?pace=fast", "--lang=en"}
+                                            << int(StartOptions::Run) << QStringList();
+}
+
+void LanguageTest::wrongCommandLinesNameTheirFault()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, kind);
+    QFETCH(QStringList, wrong);
+    const StartOptions options = readStartOptions(QStringList{"kx51"} + args);
+    QCOMPARE(int(options.kind), kind);
+    QCOMPARE(options.wrong, wrong);
 }
 
 void LanguageTest::datesInTheLanguagesLocale_data()

@@ -286,7 +286,7 @@ void LineOpenerTest::networkLineKeepsTheModulesPace()
     std::sort(gaps.begin(), gaps.end());
     const QString shown = QStringLiteral("gaps %1 ms").arg(QString::number(gaps.first()) + ".." + QString::number(gaps.last()));
     if (fast)
-        QVERIFY2(gaps[gaps.size() / 2] < 50, qPrintable(shown));  // the step's 5 ms, and the machine's own time
+        QVERIFY2(gaps[gaps.size() / 2] < 100, qPrintable(shown));  // the quiet time not waited; the 5 ms are the engine tests'
     else
         QVERIFY2(gaps.first() >= 100, qPrintable(shown));  // 100 ms of quiet and the 5 ms step
 }

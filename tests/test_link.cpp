@@ -34,6 +34,7 @@ private slots:
     void longBurstKeepsItsLastByteAtIndex100();
     void framesHoldOnlyTheirOwnBytes();
     void framesWaitWhileAReceiverWaitsOnTheUser();
+    void aFloodWhileAReceiverWaitsKeepsTheNewestFrames();
     void lengthAwareTakesAWholeAnswerAtOnce();
     void everyFrameSaysWhatEndedIt_data();
     void everyFrameSaysWhatEndedIt();
@@ -144,6 +145,32 @@ void LinkTest::framesWaitWhileAReceiverWaitsOnTheUser()
     QCOMPARE(arrivedWhileWaiting, QList<bool>({false, false, false}));
     QCOMPARE(frames[1].back(), '\x02');
     QCOMPARE(frames[2].back(), '\x03');
+}
+
+// A peer that streams answers while the receiver waits on the user: what
+// is held back stays bounded, and the newest frames are the ones kept.
+void LinkTest::aFloodWhileAReceiverWaitsKeepsTheNewestFrames()
+{
+    test::FakeClock clock;
+    test::ScriptedLine line(clock);
+    FrameLink scripted(clock);
+    scripted.setLine(&line, LineOpener::profileOf(*parseLineAddress("tcp://127.0.0.1:4001")));
+    constexpr int Flood = 5000;
+    int ended = 0;
+    connect(&scripted, &FrameLink::frameEnded, this, [&] { ++ended; });
+    QList<QByteArray> gathered;
+    connect(&scripted, &FrameLink::frameGathered, this, [&](const QByteArray &f) {
+        gathered << f;
+        if (gathered.size() > 1)
+            return;
+        for (int k = 0; k < Flood; ++k)  // as they would arrive under a message box
+            line.deliver(frame(13, 3, QByteArray(1, char(k % 100))));
+    });
+    line.deliver(frame(10, 3, "\x33"));
+    QCOMPARE(ended, Flood + 1);
+    QCOMPARE(gathered.size(), FrameLink::MaxHeldFrames + 1);
+    QCOMPARE(gathered.last(), frame(13, 3, QByteArray(1, char((Flood - 1) % 100))));
+    QCOMPARE(gathered[1], frame(13, 3, QByteArray(1, char((Flood - FrameLink::MaxHeldFrames) % 100))));
 }
 
 void LinkTest::lengthAwareTakesAWholeAnswerAtOnce()

@@ -9,6 +9,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
 #include "sim/module.h"
+#include "support/play_module.h"
 #include "support/pty_pair.h"
 #include "support/random_config.h"
 #include "support/sheet_compare.h"
@@ -60,23 +61,6 @@ QList<QByteArray> queryOrder()
         frames << head + "\x05\x03" + c;
     frames << head + "\x06\x03" << head + "\x0A\x03" << head + "\x0D\x03" << head + "\x07\x03";
     return frames;
-}
-
-// Plays a module on the pty for one sequence: answers the first `answers`
-// requests (all when -1), then nothing, until the window is unlocked.
-void playModule(PtyPair &pty, ToolSession &tool, sim::Module &module, int answers)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (tool.locked() && clock.elapsed() < 20000) {
-        const QByteArray request = pty.read(20, 5);
-        if (request.isEmpty() || answers == 0)
-            continue;
-        if (const auto answer = module.handle(request).answer)
-            pty.write(*answer);
-        if (answers > 0)
-            --answers;
-    }
 }
 
 // The requests the tool sent, after the connection probe when there was one.

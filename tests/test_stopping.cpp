@@ -6,6 +6,7 @@
 // message. And a query that gives up names the step that went unanswered.
 #include "core/exchange/engine.h"
 #include "core/link/frame_link.h"
+#include "core/protocol/codec.h"
 #include "gui/kit/marks.h"
 #include "gui/kit/ui_kit.h"
 #include "gui/kit/wait_window.h"
@@ -14,6 +15,7 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
 #include "sim/module.h"
+#include "support/play_module.h"
 #include "support/pty_pair.h"
 #include "support/random_config.h"
 #include "support/sim_process.h"
@@ -28,7 +30,6 @@ using namespace kx51::test;
 namespace {
 
 enum class Stop { Button, EscapeOnWait, EscapeOnMain };
-const QByteArray Probe = QByteArray::fromHex("1F2F3F4F5F6F7F8F0303");
 
 void press(Stop how, ToolSession &tool)
 {
@@ -161,7 +162,7 @@ void StoppingTest::handshakeStopsWithoutItsMessage()
     ToolSession tool(pty.slavePath());
     tool.boxes.expect(ModuleReadyQuestion);
     tool.app.form1()->Command1->click();
-    QCOMPARE(pty.read(), Probe);
+    QCOMPARE(pty.read(), codec::queryFrame(Cmd::Alarm));
     WaitWindow *wait = tool.app.wait();
     QVERIFY(wait->isVisible() && wait->CommandStop->isVisible());
     QTest::keyClick(wait, Qt::Key_Escape);
@@ -171,7 +172,7 @@ void StoppingTest::handshakeStopsWithoutItsMessage()
     for (const char *timer : {"Timer1", "Timer2"})
         QVERIFY(!tool.app.form1()->findChild<QTimer *>(timer)->isActive());
     QCOMPARE(pty.read(1000), QByteArray());  // no probe after the stop
-    QVERIFY(tool.boxes.shown.size() == 1);   // the question before the probe, no give-up
+    QCOMPARE(tool.boxes.shown.size(), 1);   // the question before the probe, no give-up
 
     // The port stays open, as after the give-up: a late answer still connects.
     pty.write(QByteArray::fromHex("1F2F3F4F5F6F7F8F03030305"));
@@ -191,17 +192,7 @@ void StoppingTest::giveUpNamesTheUnansweredStep()
     connect(&tool.engine(), &exchange::Engine::stepStarted, this,
             [&] { QTimer::singleShot(0, this, [&] { steps << tool.main().wait()->StepLabel->text(); }); });
     tool.sheet().Command16->click();
-    int answers = 3;
-    QElapsedTimer clock;
-    clock.start();
-    while (tool.locked() && clock.elapsed() < 20000) {
-        const QByteArray request = pty.read(20, 5);
-        if (request.isEmpty() || answers == 0)
-            continue;
-        if (const auto answer = module.handle(request).answer)
-            pty.write(*answer);
-        --answers;
-    }
+    playModule(pty, tool, module, 3);
     QCOMPARE(tool.boxes.shown.size(), 1);
     QCOMPARE(tool.boxes.shown[0].detail, QString("没有应答的一步：读取 通道 3/12（共发送 3 次）"));
     QCOMPARE(steps.mid(steps.size() - 3),

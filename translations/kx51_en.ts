@@ -1022,7 +1022,7 @@ Check the serial cable or USB serial adapter, then choose the port and connect a
         <source>没有使用串口 %1 的权限。
 请让本机的管理员允许当前用户使用这个设备，再重试。</source>
         <translation>No permission to use serial port %1.
-Ask this computer's administrator to allow the current user to use the device, and try again.</translation>
+Ask this computer&apos;s administrator to allow the current user to use the device, and try again.</translation>
     </message>
 </context>
 <context>
@@ -1095,6 +1095,10 @@ Arguments:
         <source>、</source>
         <comment>between the names of a list</comment>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>选项 %1 不带值</source>
+        <translation>option %1 takes no value</translation>
     </message>
 </context>
 <context>

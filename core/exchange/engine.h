@@ -22,15 +22,17 @@
 // handshake; otherwise a frame is an answer when it has the head, op code 3
 // and its command's whole length. Every answer is read once, here, and
 // handed typed to the receivers of answered(), whatever runs; then it moves
-// the run on when its step waits for it.
+// the run on when its step waits for it. (A record of the line that asks
+// waitsFor() has the frame read once more.)
 //
 // Timing comes from the plan: each step's pause, the answer time-out, the
 // give-up time. The line's profile adds the module's pace: after a step
 // that an answer completed, the next request waits until the pace has
-// passed since the answer's last byte, however soon the answer was taken. The engine runs its plans by
-// an answer timer and a step timer of its own (and a give-up timer for a
-// run that has a give-up time); a front end whose windows show these timers
-// under names of their own hands its own for a pace (useTimers).
+// passed since the answer's last byte, however soon the answer was taken.
+// The engine runs its plans by an answer timer and a step timer of its own
+// (and a give-up timer for a run that has a give-up time); a front end
+// whose windows show these timers under names of their own hands its own
+// for a pace (useTimers).
 #pragma once
 
 #include "core/exchange/plan.h"
@@ -140,8 +142,8 @@ signals:
 private:
     enum class Attempt { First, Repeat };
 
-    // The current plan's timers: those handed for its pace, else the engine's.
-    // The timer a window handed in for this run's pace, else the engine's own.
+    // The current plan's timers: those a window handed in for its pace,
+    // else the engine's own.
     ClockTimer *handedOr(ClockTimer *Timers::*which, ClockTimer *own) const;
     ClockTimer *stepTimer() const;
     ClockTimer *answerTimer() const;

@@ -26,7 +26,6 @@ public:
     bool isActive() const override { return timer_->isActive(); }
     int interval() const override { return timer_->interval(); }
     void setInterval(int intervalMs) override { timer_->setInterval(intervalMs); }
-    void setName(const QString &name) override { timer_->setObjectName(name); }
 
 private:
     QTimer *timer_;

@@ -23,8 +23,6 @@ public:
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
     virtual void setInterval(int intervalMs) = 0;
-    // The name the timer is found by.
-    virtual void setName(const QString &name) { setObjectName(name); }
 
 signals:
     void timeout();

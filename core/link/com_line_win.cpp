@@ -174,7 +174,7 @@ LineFailure ComLine::open(const QString &path, const LineProfile &profile)
     handle_ = handle;
     claim_ = claim;
     open_ = true;
-    ++opened_;
+    countOpen();
     readDone_->setEnabled(true);
     startRead();
     return {};
@@ -316,14 +316,7 @@ void ComLine::fail(text::PortFault fault, DWORD error)
         return;
     const QString reason = text::lineFailure(fault, windowsErrorText(error));
     close();
-    const int opened = opened_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, reason, opened] {
-            if (opened == opened_ && !open_)
-                emit lost(reason);
-        },
-        Qt::QueuedConnection);
+    reportLostLater(reason);
 }
 
 }  // namespace kx51

@@ -59,7 +59,6 @@ private:
     char readBuffer_[4096];  // the pending read's, until it completes
     QByteArray inbox_;
     bool open_ = false;
-    int opened_ = 0;  // counts opens, so a loss is never reported for a later one
 };
 
 // The name CreateFileW opens for a port the user named: "COM3" as

@@ -103,6 +103,10 @@ void FrameLink::endFrame(FrameEnd end)
         return;
     const QByteArray frame(reinterpret_cast<const char *>(RxBuf.data()), RxPos);
     RxPos = 0;
+    // A peer that keeps sending while a receiver waits on the user is held
+    // to the newest frames; the record of the line still sees every one.
+    if (held_.size() >= MaxHeldFrames)
+        held_.removeFirst();
     held_.append({frame, lastByteMs_});
     emit frameEnded(frame, end);
     if (!handing_)

@@ -9,7 +9,8 @@
 //
 // A frame that completes while the previous one is still being handled (a
 // handler waiting on a message box runs the event loop) is held back and
-// handed over once that handler has returned, in order.
+// handed over once that handler has returned, in order; the newest
+// MaxHeldFrames of them, whatever a peer sends meanwhile.
 #pragma once
 
 #include "core/link/clock.h"
@@ -41,6 +42,8 @@ public:
         WholeAnswer,  // its last byte made it a whole answer (the profile's endsAtLength)
     };
     Q_ENUM(FrameEnd)
+
+    static constexpr int MaxHeldFrames = 256;
 
     RxBuffer RxBuf{};
     quint8 RxPos = 0;

@@ -35,6 +35,26 @@ public:
 signals:
     void readyRead();
     void lost(const QString &reason);
+
+protected:
+    // Called on each open, so that a loss queued before it is dropped.
+    void countOpen() { ++opens_; }
+    // Called once the line is closed: reports the loss as a queued event,
+    // unless the line has been opened again by then.
+    void reportLostLater(const QString &reason)
+    {
+        const int opens = opens_;
+        QMetaObject::invokeMethod(
+            this,
+            [this, reason, opens] {
+                if (opens == opens_ && !isOpen())
+                    emit lost(reason);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    int opens_ = 0;
 };
 
 }  // namespace kx51

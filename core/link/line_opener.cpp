@@ -34,9 +34,12 @@ LineProfile LineOpener::profileOf(const LineAddress &address, bool fast)
     return p;
 }
 
-bool LineOpener::isOpening() const { return line_ && line_ == network_ && network_->isOpening(); }
+Line *LineOpener::line() const { return link_.line(); }
 
-bool LineOpener::isOpen() const { return line_ && line_->isOpen(); }
+// Only a network line opens over time; opening another closes it.
+bool LineOpener::isOpening() const { return network_ && network_->isOpening(); }
+
+bool LineOpener::isOpen() const { return line() && line()->isOpen(); }
 
 void LineOpener::close()
 {
@@ -46,11 +49,7 @@ void LineOpener::close()
         network_->close();
 }
 
-void LineOpener::use(Line *line, const LineProfile &profile)
-{
-    line_ = line;
-    link_.setLine(line, profile);
-}
+void LineOpener::use(Line *line, const LineProfile &profile) { link_.setLine(line, profile); }
 
 void LineOpener::open(const LineAddress &address, bool fast)
 {

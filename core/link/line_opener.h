@@ -63,7 +63,7 @@ public:
     bool isOpening() const;
     bool isOpen() const;
     // The line last opened (open, opening, or closed since); nullptr before.
-    Line *line() const { return line_; }
+    Line *line() const;
     const LineAddress &address() const { return address_; }
 
 signals:
@@ -78,7 +78,6 @@ private:
     FrameLink &link_;
     SerialPortLine *serial_ = nullptr;
     NetworkLine *network_ = nullptr;
-    Line *line_ = nullptr;
     LineAddress address_;
 };
 

@@ -162,7 +162,6 @@ QString diagnoseOpenFailure(const LineFailure &failure, const QString &path, boo
     case LineFailure::NotASerialPort: return text::notASerialPort(path, failure.detail);
     default: return text::portOpenFailed(path, failure.detail);
     }
-    return {};
 }
 
 }  // namespace kx51

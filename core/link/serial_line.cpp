@@ -51,7 +51,7 @@ LineFailure SerialLine::open(const QString &path, const LineProfile &profile)
         return failure;
     }
     open_ = true;
-    ++opened_;
+    countOpen();
     return {};
 }
 
@@ -88,14 +88,7 @@ void SerialLine::onError(QSerialPort::SerialPortError error)
         return;
     const QString reason = text::lineFailure(faultOf(error), port_->errorString());
     close();
-    const int opened = opened_;
-    QMetaObject::invokeMethod(
-        this,
-        [this, reason, opened] {
-            if (opened == opened_ && !open_)
-                emit lost(reason);
-        },
-        Qt::QueuedConnection);
+    reportLostLater(reason);
 }
 
 namespace {

@@ -40,7 +40,6 @@ private:
     QSerialPort *port_;
     QString path_;  // as the user named it
     bool open_ = false;
-    int opened_ = 0;  // counts opens, so a loss is never reported for a later one
 };
 
 // Sorts an open failure by kind from the port's error and the device path.

@@ -19,7 +19,6 @@ public:
     // gone).
     bool start(const exchange::Plan &plan);
     bool active() const { return active_; }
-    exchange::Engine &engine() const { return engine_; }
     const exchange::Plan &plan() const { return plan_; }
 
 signals:

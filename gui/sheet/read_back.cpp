@@ -40,11 +40,8 @@ void ReadBack::start(const ModuleConfig &written, const FieldSet &sent)
         reading_ = std::make_unique<exchange::ModuleRead>(engine_, sent_);
         connect(reading_.get(), &exchange::ModuleRead::finished, this, &ReadBack::finished);
         started_ = reading_->start();
-        if (!started_) {
-            Engine::Result notRun;
-            notRun.outcome = Engine::Outcome::Cancelled;
-            finished(notRun);
-        }
+        if (!started_)
+            finished(Engine::unstarted(reading_->plan()));
     });
 }
 

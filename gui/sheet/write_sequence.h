@@ -12,7 +12,6 @@
 // without the check.
 #pragma once
 
-#include "core/protocol/codec.h"
 #include "core/protocol/times.h"
 #include "gui/kit/engine_run.h"
 

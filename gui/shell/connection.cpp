@@ -16,6 +16,8 @@
 #include "gui/shell/main_window.h"
 #include "gui/shell/port_window.h"
 
+#include <optional>
+
 namespace kx51 {
 
 namespace {
@@ -23,33 +25,32 @@ namespace {
 constexpr int KeptAddresses = 8;
 constexpr int KeptFastLines = 32;
 
-// An address that opened is offered again in the list next time.
-void rememberAddress(const QString &address)
+// Puts `item` first in the list a setting holds, or takes it out, keeping
+// at most `kept`; returns the list when that changed it.
+std::optional<QStringList> keepFirst(const char *key, const QString &item, bool keep, int kept)
 {
     QSettings settings = appSettings();
-    QStringList recent = settings.value(setting::RecentAddresses).toStringList();
-    recent.removeAll(address);
-    recent.prepend(address);
-    while (recent.size() > KeptAddresses)
-        recent.removeLast();
-    settings.setValue(setting::RecentAddresses, recent);
+    const QStringList before = settings.value(key).toStringList();
+    QStringList list = before;
+    list.removeAll(item);
+    if (keep)
+        list.prepend(item);
+    while (list.size() > kept)
+        list.removeLast();
+    if (list == before)
+        return std::nullopt;
+    settings.setValue(key, list);
+    return list;
 }
+
+// An address that opened is offered again in the list next time.
+void rememberAddress(const QString &address) { keepFirst(setting::RecentAddresses, address, true, KeptAddresses); }
 
 // The pace chosen for a line is offered again when it is chosen next time.
 void rememberPace(PortWindow &form1, const QString &line, bool fast)
 {
-    QSettings settings = appSettings();
-    const QStringList before = settings.value(setting::FastPaceLines).toStringList();
-    QStringList lines = before;
-    lines.removeAll(line);
-    if (fast)
-        lines.prepend(line);
-    while (lines.size() > KeptFastLines)
-        lines.removeLast();
-    if (lines == before)
-        return;
-    settings.setValue(setting::FastPaceLines, lines);
-    form1.setFastPaceLines(lines);
+    if (const std::optional<QStringList> lines = keepFirst(setting::FastPaceLines, line, fast, KeptFastLines))
+        form1.setFastPaceLines(*lines);
 }
 
 }  // namespace

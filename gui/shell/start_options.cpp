@@ -1,5 +1,7 @@
 #include "gui/shell/start_options.h"
 
+#include "core/model/display_width.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
@@ -15,23 +17,14 @@ struct StartTexts {
 const QString Lang = QStringLiteral("lang");
 const QString ExitWhenShown = QStringLiteral("exit-when-shown");
 
-// Columns a text takes on a terminal: wide (CJK) characters take two.
-qsizetype columns(const QString &text)
-{
-    qsizetype n = 0;
-    for (QChar c : text)
-        n += c.unicode() >= 0x2E80 ? 2 : 1;
-    return n;
-}
-
 using Rows = QList<std::pair<QString, QString>>;
 
 // "  SYNTAX   DESCRIPTION" lines, the descriptions in a column `width` over.
-QString table(const Rows &rows, qsizetype width)
+QString table(const Rows &rows, int width)
 {
     QString out;
     for (const auto &[syntax, description] : rows)
-        out += QStringLiteral("  ") + syntax + QString(width - columns(syntax) + 3, QLatin1Char(' ')) + description +
+        out += QStringLiteral("  ") + syntax + QString(width - displayWidth(syntax) + 3, QLatin1Char(' ')) + description +
                QLatin1Char('\n');
     return out;
 }
@@ -48,6 +41,9 @@ QString errorText(const StartOptions &options)
         break;
     case StartOptions::MissingValue:
         what = StartTexts::tr("--lang 缺少值（zh 或 en）");
+        break;
+    case StartOptions::SwitchGivenValue:
+        what = StartTexts::tr("选项 %1 不带值").arg(options.wrong.value(0));
         break;
     case StartOptions::UnknownLanguage:
         what = StartTexts::tr("未知的语言“%1”（应为 zh 或 en）").arg(options.wrong.value(0));
@@ -86,13 +82,27 @@ StartOptions readStartOptions(const QStringList &arguments)
     parser.addOption(exitWhenShown);
 
     StartOptions options;
-    options.language = rememberedLanguage();
     if (!parser.parse(arguments)) {
         // Told in the language asked for, where it was given before the fault.
-        options.language = languageOfRun(parser.value(Lang)).value_or(options.language);
-        const QStringList unknown = parser.unknownOptionNames();
-        options.kind = unknown.isEmpty() ? StartOptions::MissingValue : StartOptions::UnknownOption;
-        options.wrong = unknown;
+        options.language = languageOfRun(parser.value(Lang)).value_or(rememberedLanguage());
+        options.wrong = parser.unknownOptionNames();
+        if (!options.wrong.isEmpty()) {
+            options.kind = StartOptions::UnknownOption;
+            return options;
+        }
+        // Else a switch given a value ("--help=x"), or --lang last without one.
+        options.kind = StartOptions::MissingValue;
+        for (const QString &argument : arguments.mid(1)) {
+            if (argument == QLatin1String("--"))
+                break;
+            const QString name = argument.section(QLatin1Char('='), 0, 0);
+            if (argument.startsWith(QLatin1String("--")) && argument.contains(QLatin1Char('='))
+                && name != QLatin1String("--") + Lang) {
+                options.kind = StartOptions::SwitchGivenValue;
+                options.wrong = QStringList{name};
+                break;
+            }
+        }
         return options;
     }
     options.ports = parser.positionalArguments();
@@ -100,6 +110,7 @@ StartOptions readStartOptions(const QStringList &arguments)
     if (const std::optional<Language> language = languageOfRun(parser.value(Lang))) {
         options.language = *language;
     } else {
+        options.language = rememberedLanguage();
         options.kind = StartOptions::UnknownLanguage;
         options.wrong = QStringList{parser.value(Lang)};
         return options;
@@ -142,10 +153,10 @@ QString startHelp()
                                                 "或串口服务器上模块的网络地址（tcp://主机:端口、rfc2217://主机:端口）；"
                                                 "第一个被选中")},
     };
-    qsizetype width = 0;
+    int width = 0;
     for (const Rows *rows : {&options, &arguments}) {
         for (const auto &row : *rows)
-            width = std::max(width, columns(row.first));
+            width = std::max(width, displayWidth(row.first));
     }
     return StartTexts::tr("用法：kx51 [选项] [串口...]\n设置和维护 KX51M0203 短信报警模块。\n") +
            StartTexts::tr("\n选项：\n") + table(options, width) + StartTexts::tr("\n参数：\n") + table(arguments, width);

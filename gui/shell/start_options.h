@@ -11,12 +11,12 @@
 namespace kx51 {
 
 struct StartOptions {
-    enum Kind { Run, Help, Version, UnknownOption, MissingValue, UnknownLanguage };
+    enum Kind { Run, Help, Version, UnknownOption, MissingValue, SwitchGivenValue, UnknownLanguage };
     Kind kind = Run;
     // --lang, else the one chosen in the menu; also when the command line
     // is wrong, so that the message is in the user's language.
     Language language = Language::Chinese;
-    QStringList wrong;    // the unknown options, or the unknown language
+    QStringList wrong;    // the unknown options, the switch given a value, or the unknown language
     QStringList ports;    // device paths or network addresses, the first one selected
     bool exitWhenShown = false;
 };

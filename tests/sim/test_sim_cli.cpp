@@ -8,6 +8,7 @@
 #include "support/set_frames.h"
 #include "differing_fields.h"
 #include "line_client.h"
+#include "sim/state_file.h"
 #include "support/sim_process.h"
 
 #include <QFileInfo>
@@ -90,6 +91,7 @@ private slots:
     void badOptionValueIsRefused_data();
     void badOptionValueIsRefused();
     void logHidesThePasswordAndIsPrivate();
+    void unsyncedSaveNarrowsATemporaryFileLeftBehind();
 };
 
 void SimCliTest::servesUntilStopSignal_data()
@@ -329,6 +331,29 @@ void SimCliTest::logHidesThePasswordAndIsPrivate()
     QVERIFY2(logged.contains(" tx 1F 2F 3F 4F 5F 6F 7F 8F 01 03 ** ** ** **\n"), logged.constData());
     QVERIFY2(!logged.contains("7A"), logged.constData());
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The states of many modules are saved without a sync: a temporary file a
+// crash left behind, readable by others, must not carry the password out.
+void SimCliTest::unsyncedSaveNarrowsATemporaryFileLeftBehind()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("state.json");
+    {
+        QFile left(path + ".new");
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("half a state");
+        QVERIFY(left.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    sim::ModuleState state = sim::demoState();
+    state.password = "zz";
+    QString error;
+    QVERIFY2(sim::saveStateFileUnsynced(path, state, error), qPrintable(error));
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(!QFile::exists(path + ".new"));
+    const sim::StateLoad load = sim::loadStateFile(path);
+    QCOMPARE(load.status, sim::StateLoad::Loaded);
+    QVERIFY(load.state == state);
 }
 
 QTEST_GUILESS_MAIN(SimCliTest)

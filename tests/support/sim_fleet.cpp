@@ -4,8 +4,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <QJsonDocument>
 #include <QtDebug>
 #include <csignal>
 
